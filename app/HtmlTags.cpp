@@ -1,6 +1,7 @@
 #include "app/HtmlTags.h"
 
 #include "app/TextUtil.h"
+#include "platform/core/TextEncoding.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -196,22 +197,7 @@ std::string DecodeHtmlEntities(std::string_view text)
             out += '&';
             continue;
         }
-        // UTF-8 of the code point.
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (code >> 18));
-            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
+        AppendUtf8(out, code);
         i = semi;
     }
     return out;
