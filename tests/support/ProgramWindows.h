@@ -1,0 +1,136 @@
+#pragma once
+// Another process's top-level windows as the X server shows them: found by the process's id
+// and title, keys typed into them through XTest, and their hiding and showing followed.
+// Header only: the GUI tests that use it link the X11 libraries, and include it last, since
+// the X11 headers' macros clash with names in other headers.
+#include <chrono>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <poll.h>
+
+namespace ql::test {
+
+inline bool MappedWindowOf(Display* display, Window window, Atom pidAtom, pid_t pid)
+{
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool match = false;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && count == 1 && format == 32)
+        match = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
+    if (data)
+        XFree(data);
+    if (!match)
+        return false;
+    XWindowAttributes attrs;
+    return XGetWindowAttributes(display, window, &attrs) && attrs.map_state == IsViewable;
+}
+
+// The mapped top-level window of the process titled `title` ("" for any), or 0.
+inline Window FindMappedWindow(Display* display, pid_t pid, const std::string& title)
+{
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr, found = 0;
+    unsigned int n = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &n))
+        return 0;
+    for (unsigned i = 0; i < n && !found; ++i) {
+        if (!MappedWindowOf(display, children[i], pidAtom, pid))
+            continue;
+        char* name = nullptr;
+        if (title.empty() || (XFetchName(display, children[i], &name) && name && title == name))
+            found = children[i];
+        if (name)
+            XFree(name);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// Waits until a top-level window of the process (titled `title`, when given) is mapped.
+inline Window WaitForMappedWindow(pid_t pid, std::chrono::milliseconds timeout, const std::string& title = {})
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    Window found = 0;
+    while (!found && std::chrono::steady_clock::now() < end) {
+        found = FindMappedWindow(display, pid, title);
+        if (!found)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    XCloseDisplay(display);
+    return found;
+}
+
+// Gives `window` the keyboard and types the key named `keysym` ("Return") into it.
+inline void PressKeyIn(Window window, const char* keysym)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    const KeyCode key = XKeysymToKeycode(display, XStringToKeysym(keysym));
+    XTestFakeKeyEvent(display, key, True, CurrentTime);
+    XTestFakeKeyEvent(display, key, False, CurrentTime);
+    XFlush(display);
+    XCloseDisplay(display);
+}
+
+// Follows one window's unmapping and mapping through the server's events from the moment it
+// is made, so a window hidden and shown again between two looks is not missed.
+class WindowMapping {
+public:
+    explicit WindowMapping(Window window) : display_(XOpenDisplay(nullptr)), window_(window)
+    {
+        if (display_) {
+            XSelectInput(display_, window_, StructureNotifyMask);
+            XSync(display_, False);
+        }
+    }
+    ~WindowMapping()
+    {
+        if (display_)
+            XCloseDisplay(display_);
+    }
+    WindowMapping(const WindowMapping&) = delete;
+    WindowMapping& operator=(const WindowMapping&) = delete;
+
+    // Waits for the window's next MapNotify (`mapped`) or UnmapNotify, passing over other events.
+    bool Next(bool mapped, std::chrono::milliseconds timeout)
+    {
+        if (!display_)
+            return false;
+        const int wanted = mapped ? MapNotify : UnmapNotify;
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            while (XPending(display_)) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (event.type == wanted && event.xany.window == window_)
+                    return true;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd p{ConnectionNumber(display_), POLLIN, 0};
+            ::poll(&p, 1, static_cast<int>(left.count()));
+        }
+    }
+
+private:
+    Display* display_;
+    Window window_;
+};
+
+}  // namespace ql::test
