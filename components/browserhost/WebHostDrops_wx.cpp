@@ -2,7 +2,7 @@
 // drop target of its own. One it gives takes that drag from its next motion on, and every drag
 // after it, for the host's life; without one the engine handles the drag itself. The engine's
 // own drop handling is no object of ours, so none is offered to the host to wrap.
-#include "components/browserhost/WebHost.h"
+#include "components/browserhost/WebHost_wx.h"
 
 #include "platform/gui/DragBridge_wx.h"
 #include "platform/gui/WebViewEngine_wx.h"
@@ -18,14 +18,15 @@ void TWebHost::WatchDrags()
     if (!view)
         return;
     // Connected before the host's target could be: this runs ahead of it and of the engine.
-    g_signal_connect(view, "drag-motion",
-                     G_CALLBACK(+[](GtkWidget*, GdkDragContext* context, gint, gint, guint time, gpointer p) -> gboolean {
-                         if (!static_cast<TWebHost*>(p)->DragArrived(context))
-                             return FALSE;
-                         gdk_drag_status(context, static_cast<GdkDragAction>(0), time);
-                         return TRUE;  // this motion goes nowhere; the next one to the host's target
-                     }),
-                     this);
+    g_signal_connect(
+        view, "drag-motion",
+        G_CALLBACK(+[](GtkWidget*, GdkDragContext* context, gint, gint, guint time, gpointer p) -> gboolean {
+            if (!static_cast<TWebHost*>(p)->DragArrived(context))
+                return FALSE;
+            gdk_drag_status(context, static_cast<GdkDragAction>(0), time);
+            return TRUE;  // this motion goes nowhere; the next one to the host's target
+        }),
+        this);
     g_signal_connect(view, "drag-leave", G_CALLBACK(+[](GtkWidget*, GdkDragContext*, guint, gpointer p) {
                          static_cast<TWebHost*>(p)->askedForDrag_ = nullptr;
                      }),
