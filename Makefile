@@ -7,7 +7,13 @@ JOBS       ?= $(shell nproc)
 PACKAGES   := cmake ninja-build g++ pkg-config libwxgtk3.2-dev libwxgtk-webview3.2-dev \
               libwebkit2gtk-4.0-dev libgtest-dev libgmock-dev googletest libbenchmark-dev \
               libcurl4-openssl-dev libx11-dev libxtst-dev xvfb xauth fonts-dejavu-core dbus \
-              openbox x11-utils chromium firefox-esr clang-format clang-tidy
+              openbox x11-utils chromium firefox-esr clang-format clang-tidy ccache
+
+# ccache serves every build folder of every checkout: paths are hashed relative to the checkout.
+CCACHE := $(shell command -v ccache 2>/dev/null)
+LAUNCHER := $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 
 XVFB := xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp"
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
@@ -38,10 +44,10 @@ deps:
 	fi
 
 $(BUILD)/build.ninja: CMakeLists.txt | deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 $(ASAN_BUILD)/build.ninja: CMakeLists.txt | deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_WITH_GUI=OFF \
+	cmake -S . -B $(ASAN_BUILD) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_WITH_GUI=OFF \
 	  -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_C_FLAGS="$(SANITIZE)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)" -DCMAKE_SHARED_LINKER_FLAGS="$(SANITIZE)"
 
@@ -129,7 +135,7 @@ run: deps $(BUILD)/build.ninja
 
 # The *_guibench programs need a display: without one they run under Xvfb.
 bench: deps
-	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLORY_WITH_GUI=ON -DQUILLORY_BENCH=ON -DBUILD_TESTING=OFF
+	cmake -S . -B $(BUILD)-bench -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DQUILLORY_WITH_GUI=ON -DQUILLORY_BENCH=ON -DBUILD_TESTING=OFF
 	cmake --build $(BUILD)-bench -j $(JOBS) --target quillory_benches
 	@for b in $(BUILD)-bench/bench/*; do if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; \
 	  case "$$b" in \
