@@ -1,7 +1,6 @@
 #pragma once
-// The session these tests run in: HOME, XDG_CONFIG_HOME and XDG_DATA_HOME point at one private
-// folder for the whole process (the trash library reads them once), so no test sees or
-// changes the user's own home, trash or settings. Each test gets a fresh tree below it.
+// Helpers of the shell tests. They run in the program's private session (the trash library reads
+// its folders once), so no test sees or changes the user's own home, trash or settings.
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -11,36 +10,12 @@
 #include "platform/core/shell/ShellFolder.h"
 #include "platform/core/shell/ShellServices.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestSession.h"
 
 namespace ql::test {
 
-inline const std::filesystem::path& SessionRoot()
-{
-    // Made on first use and removed when the process ends; the trash library keeps the paths
-    // it read, so they stay the same for the whole run. A GUI test's main has already set
-    // one up before the toolkit read them (QUILLORY_TEST_SESSION_ROOT), and that one is used.
-    struct Session {
-        std::unique_ptr<TempDir> own;
-        std::filesystem::path root;
-        Session()
-        {
-            const char* given = std::getenv("QUILLORY_TEST_SESSION_ROOT");
-            if (given && *given) {
-                root = given;
-                return;
-            }
-            own = std::make_unique<TempDir>();
-            root = own->path();
-            for (const char* sub : {"home", "config", "data"})
-                std::filesystem::create_directories(root / sub);
-            setenv("HOME", (root / "home").c_str(), 1);
-            setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-            setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-        }
-    };
-    static Session session;
-    return session.root;
-}
+// The test program's private session (tests/support/TestSession.h), which its main set up.
+inline std::filesystem::path SessionRoot() { return SessionFolder(); }
 
 inline std::filesystem::path HomeDir() { return SessionRoot() / "home"; }
 

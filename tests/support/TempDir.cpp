@@ -12,9 +12,11 @@ namespace fs = std::filesystem;
 
 namespace ql::test {
 
+// Below /tmp whatever TMPDIR says: tests put Unix sockets in these folders, and a socket's
+// address holds at most 107 bytes, which a long TMPDIR would use up before the socket's own name.
 TempDir::TempDir()
 {
-    std::string templ = (fs::temp_directory_path() / "quillory-test-XXXXXX").string();
+    std::string templ = "/tmp/qlt-XXXXXX";
     if (!mkdtemp(templ.data()))
         throw std::runtime_error("mkdtemp failed");
     path_ = templ;

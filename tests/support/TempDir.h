@@ -1,6 +1,6 @@
 #pragma once
-// A fresh folder under the system temp dir, removed (without following links) when the
-// object goes away.
+// A fresh folder on a short path (/tmp/qlt-XXXXXX, whatever TMPDIR is), removed (without
+// following links) when the object goes away.
 #include <filesystem>
 #include <string>
 
