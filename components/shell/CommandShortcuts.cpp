@@ -110,6 +110,7 @@ void LoadCommandShortcutTexts()
 {
     for (auto& entry : CommandShortcuts())
         entry.keyText = LoadShConst(entry.text);
+    parsed = false;  // codes parsed from older texts no longer hold
 }
 
 void EnsureCommandShortcuts()

@@ -28,11 +28,11 @@ struct CommandShortcut {
 
 // The table in its fixed order (entries 0 to 6).
 std::array<CommandShortcut, 7>& CommandShortcuts();
-// Fills the key texts from the resource strings (unit start-up).
+// Fills the key texts from the resource strings (unit start-up); the codes are parsed anew.
 void LoadCommandShortcutTexts();
 // Parses the key texts once; later calls do nothing.
 void EnsureCommandShortcuts();
-// How many times the table has been parsed (0 or 1).
+// How many times the table has been parsed in this process.
 int CommandShortcutParseCount();
 
 }  // namespace ql::shellctl

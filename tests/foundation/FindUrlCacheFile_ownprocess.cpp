@@ -1,5 +1,6 @@
 // FindUrlCacheFile keeps one cache for the whole process, whose folders follow the environment
-// at its first lookup; this program therefore makes its lookups alone (see CMakeLists.txt).
+// at its first lookup; this program therefore makes its lookups alone (see CMakeLists.txt), each
+// run in a child process of its own.
 #include "foundation/VekHtmlClass.h"
 #include "platform/core/SafeFile.h"
 
@@ -44,7 +45,8 @@ void Place(const std::string& fixture, const fs::path& to)
 
 std::string BodyOf(const std::string& path) { return ql::ReadFileBytes(path).value_or("<unreadable>"); }
 
-TEST(FindUrlCacheFile, FindsEntriesInTheBrowsersOwnFoldersBelowHomeAndXdgFolders)
+// The process's first lookups, which fix the cache's folders.
+void FindsEntriesInTheBrowsersOwnFolders()
 {
     ql::test::ScopedXdgEnv xdg;  // XDG_CONFIG_HOME, and XDG_RUNTIME_DIR for the extracted bodies
     const fs::path root = xdg.root().path();
@@ -85,6 +87,19 @@ TEST(FindUrlCacheFile, FindsEntriesInTheBrowsersOwnFoldersBelowHomeAndXdgFolders
     const std::string later = ql::FindUrlCacheFile("http://127.0.0.1:18799/img/p%5Eq.png");
     ASSERT_NE(later, "");
     EXPECT_EQ(BodyOf(later), small);
+}
+
+// Each run looks up from a fresh child process, so that a repeated run meets a cache as new as the
+// first run did.
+TEST(FindUrlCacheFile, FindsEntriesInTheBrowsersOwnFoldersBelowHomeAndXdgFolders)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            FindsEntriesInTheBrowsersOwnFolders();
+            std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

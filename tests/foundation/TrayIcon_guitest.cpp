@@ -79,15 +79,17 @@ TEST(TrayIconOnTheDesktop, PostedTooltipRefreshArrivesThroughTheEventLoop)
 
 // A notification area of the test's own, as a panel's tray is: it owns the screen's tray
 // selection, announces itself, and embeds the icon window that asks to dock (XEMBED) at a
-// known place on the screen.
+// known place near the screen's bottom right corner, where a panel's tray usually is.
 class NotificationArea {
 public:
-    static constexpr int X = 1500, Y = 1100, Size = 32;
+    static constexpr int Size = 32;
 
     NotificationArea() : dpy_(XOpenDisplay(nullptr))
     {
         if (!dpy_)
             return;
+        X = DisplayWidth(dpy_, DefaultScreen(dpy_)) - 4 * Size;
+        Y = DisplayHeight(dpy_, DefaultScreen(dpy_)) - 2 * Size;
         const Window root = DefaultRootWindow(dpy_);
         const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(dpy_));
         tray_ = XInternAtom(dpy_, name.c_str(), False);
@@ -190,6 +192,7 @@ private:
     }
 
     Display* dpy_;
+    int X = 0, Y = 0;  // the area's place on the screen
     Atom tray_ = None, opcode_ = None;
     Window manager_ = None, container_ = None, icon_ = None;
 };

@@ -42,7 +42,7 @@ TEST(WebHostOwner, OwnDialogTakingTheActivationIsReportedWithItsCaptionReplaced)
     };
     if (!test::PumpUntil([&] { return frame->IsActive(); }, 5000)) {
         close();
-        GTEST_SKIP() << "windows do not take the activation on this display";
+        FAIL() << "the frame never took the activation (the GUI tests run under a window manager)";
     }
     wxTheApp->SetAppDisplayName("Quillory");
     auto* dialog = new wxDialog(frame, wxID_ANY, "Find - Internet Explorer");
@@ -59,8 +59,8 @@ TEST(WebHostOwner, OwnDialogTakingTheActivationIsReportedWithItsCaptionReplaced)
 // window; its caption stays its program's.
 TEST(WebHostOwner, AnotherProgramsWindowTakingTheActivationIsReported)
 {
-    if (std::string(gdk_x11_screen_get_window_manager_name(gdk_screen_get_default())) == "unknown")
-        GTEST_SKIP() << "no window manager runs on this display";
+    ASSERT_NE(std::string(gdk_x11_screen_get_window_manager_name(gdk_screen_get_default())), "unknown")
+        << "the GUI tests run under a window manager";
     test::ScopedXdgEnv env;
     test::FakeLauncher launcher;
     auto* frame = new wxFrame(nullptr, wxID_ANY, "owner", wxDefaultPosition, wxSize(600, 400));
@@ -154,8 +154,8 @@ struct EngineDialogsTest : ::testing::Test {
     void SetUp() override
     {
         // Without one, the toolkit's dialogs never take the activation from the owner.
-        if (std::string(gdk_x11_screen_get_window_manager_name(gdk_screen_get_default())) == "unknown")
-            GTEST_SKIP() << "no window manager runs on this display";
+        ASSERT_NE(std::string(gdk_x11_screen_get_window_manager_name(gdk_screen_get_default())), "unknown")
+            << "the GUI tests run under a window manager";
         frame->SetIcon(wxArtProvider::GetIcon(wxART_INFORMATION, wxART_FRAME_ICON, wxSize(16, 16)));
         web = new TWebHost(frame, launcher);
         ASSERT_TRUE(web->Ok());

@@ -38,10 +38,10 @@ TEST(CommandShortcuts, TableIsParsedOnceAndUnknownTextsGiveNoKey)
     EXPECT_EQ(table[0].keyText, "Ctrl+A");
     EXPECT_EQ(table[6].keyText, "F2");
     table[1].keyText = "Entf";  // a translation no key text spells
-    EXPECT_EQ(CommandShortcutParseCount(), 0);
+    const int before = CommandShortcutParseCount();
     EnsureCommandShortcuts();
     EnsureCommandShortcuts();
-    EXPECT_EQ(CommandShortcutParseCount(), 1);
+    EXPECT_EQ(CommandShortcutParseCount(), before + 1);
     EXPECT_EQ(table[0].code, 0x4041);
     EXPECT_EQ(table[1].code, 0);
     EXPECT_EQ(table[2].code, 0x4043);
