@@ -4,6 +4,7 @@
 #include "app/editor/CollectionExport.h"
 #include "app/editor/CollectionSearch.h"
 #include "bench/support/BenchFolder.h"
+#include "bench/support/BenchRuns.h"
 #include "platform/core/IniFile.h"
 
 #include <benchmark/benchmark.h>
@@ -85,7 +86,8 @@ public:
                 for (int p = 0; p < kPicturesPerPage; ++p) {
                     const std::string name = "pic" + std::to_string(i) + "_" + std::to_string(p) + ".png";
                     WriteFile(dir + "!images/" + name, std::string(8 * 1024, static_cast<char>('a' + p)));
-                    images->WriteString(id, name, "http://example.com/" + name);
+                    if (!images->WriteString(id, name, "http://example.com/" + name))
+                        throw std::runtime_error("images.ini could not be written");
                 }
             }
         }
@@ -194,6 +196,6 @@ void BM_CopySameFiles(benchmark::State& state)
 BENCHMARK(BM_SearchPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrepRil)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteWholeTreeIndex)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportSubtree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_CopySameFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ExportSubtree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(ql::bench::Runs(5));
+BENCHMARK(BM_CopySameFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(ql::bench::Runs(5));
 BENCHMARK_MAIN();

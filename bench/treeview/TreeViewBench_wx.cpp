@@ -4,6 +4,7 @@
 // drag over a collection of 100,000 nodes, from the call until the zone's tree has painted.
 #include "app/collection/TreeMirror_wx.h"
 #include "app/editor/EditorTreeView_wx.h"
+#include "bench/support/BenchRuns.h"
 #include "bench/support/BigTree.h"
 #include "bench/support/DropCollection.h"
 
@@ -78,7 +79,7 @@ void BM_EditorTreeFill(benchmark::State& state)
     if (!view || shown.tv->GetSelection() != view->ItemOf(stored))
         state.SkipWithError("the stored node is not selected");
 }
-BENCHMARK(BM_EditorTreeFill)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_EditorTreeFill)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(ql::bench::Runs(10));
 
 // The zone's tree is empty while the zone is collapsed; a drag's first move over the zone copies
 // the editor's tree into it and opens the panel.
@@ -120,7 +121,7 @@ void BM_ZoneFirstDragOver(benchmark::State& state)
         state.SkipWithError("the zone's tree is not the editor's");
     state.counters["next_move_ms"] = benchmark::Counter(secondMs, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_ZoneFirstDragOver)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ZoneFirstDragOver)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(ql::bench::Runs(10));
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // first lookup with no indexing before it, the first lookup after the program started indexing
 // at start-up (what the first drop waits for), a lookup issued while that indexing has just
 // begun, later lookups (hits and misses), and lookups right after the browser added entries.
+#include "bench/support/BenchRuns.h"
 #include "platform/core/UrlCache.h"
 #include "tests/support/UrlCacheWriter.h"
 
@@ -21,7 +22,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kEntries = 100000;
+// A smoke run (BenchRuns.h) makes a small cache: it checks that the lookups work, not their speed.
+const int kEntries = ql::bench::SmokeRun() ? 1000 : 100000;
+const int kLookedUp = ql::bench::SmokeRun() ? 123 : 12345;  // an entry inside the cache
 
 std::string Url(int i)
 {
@@ -97,13 +100,13 @@ void BM_FirstLookup(benchmark::State& state)
     Synthetic& d = Data();
     for (auto _ : state) {
         ql::UrlCache cache(d.Roots(static_cast<int>(state.range(0))), d.extract.string());
-        const std::string path = cache.Find(Url(12345));
-        if (path.empty() || cache.IndexedEntries() != kEntries + 1)
+        const std::string path = cache.Find(Url(kLookedUp));
+        if (path.empty() || cache.IndexedEntries() != static_cast<std::size_t>(kEntries) + 1)
             state.SkipWithError("entry not found");
     }
     state.SetLabel(state.range(0) == 0 ? "chromium" : "firefox");
 }
-BENCHMARK(BM_FirstLookup)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstLookup)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(ql::bench::Runs(5));
 
 // The program starts indexing at start-up; the user's first drop comes after it finished.
 void BM_FirstLookupAfterStartup(benchmark::State& state)
@@ -116,15 +119,17 @@ void BM_FirstLookupAfterStartup(benchmark::State& state)
         while (!cache->Indexed())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         state.ResumeTiming();
-        if (cache->Find(Url(12345)).empty())
+        if (cache->Find(Url(kLookedUp)).empty()) {
             state.SkipWithError("entry not found");
+            break;  // no timing call may follow an error
+        }
         state.PauseTiming();
         cache.reset();
         state.ResumeTiming();
     }
     state.SetLabel(state.range(0) == 0 ? "chromium" : "firefox");
 }
-BENCHMARK(BM_FirstLookupAfterStartup)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(BM_FirstLookupAfterStartup)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(ql::bench::Runs(5));
 
 // The first drop comes while the start-up indexing has only begun: the lookup must not wait for
 // the whole scan.
@@ -136,8 +141,10 @@ void BM_LookupDuringIndexing(benchmark::State& state)
         auto cache = std::make_unique<ql::UrlCache>(d.Roots(static_cast<int>(state.range(0))), d.extract.string());
         cache->StartIndexing();
         state.ResumeTiming();
-        if (cache->Find(kPictureUrl, ql::urlcache::kMaxBodyBytes, kPageUrl).empty())
+        if (cache->Find(kPictureUrl, ql::urlcache::kMaxBodyBytes, kPageUrl).empty()) {
             state.SkipWithError("entry not found");
+            break;  // no timing call may follow an error
+        }
         state.PauseTiming();
         const bool indexed = cache->Indexed();
         cache.reset();
@@ -146,7 +153,12 @@ void BM_LookupDuringIndexing(benchmark::State& state)
     }
     state.SetLabel(state.range(0) == 0 ? "chromium" : "firefox");
 }
-BENCHMARK(BM_LookupDuringIndexing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_LookupDuringIndexing)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(ql::bench::Runs(5))
+    ->UseRealTime();
 
 void BM_LaterLookupHit(benchmark::State& state)
 {
@@ -207,7 +219,7 @@ BENCHMARK(BM_LookupAfterNewEntries)
     ->Args({0, 100})
     ->Args({1, 100})
     ->Unit(benchmark::kMicrosecond)
-    ->Iterations(20);
+    ->Iterations(ql::bench::Runs(20));
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 // a collection whose "images.ini" already lists the pictures of 10,000 pages. Beside them, one
 // flushed 100 KB write on the same disk.
 #include "app/editor/session/EditorDropTargeting.h"
+#include "bench/support/BenchRuns.h"
 #include "bench/support/DropCollection.h"
 #include "platform/core/CfHtml.h"
 #include "platform/core/SafeFile.h"
@@ -53,7 +54,7 @@ void BM_DropToDurablePage(benchmark::State& state)
     Collection c;
     RunDrops(state, c, state.range(0) != 0);
 }
-BENCHMARK(BM_DropToDurablePage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_DropToDurablePage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(ql::bench::Runs(50));
 
 // The drop with its pictures, into a collection that already keeps the pictures of 10,000
 // pages: its cost should not follow the collection's size.
@@ -65,7 +66,7 @@ void BM_DropIntoBigCollection(benchmark::State& state)
         kPictures)
         state.SkipWithError("the collection's records were lost");
 }
-BENCHMARK(BM_DropIntoBigCollection)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_DropIntoBigCollection)->Unit(benchmark::kMillisecond)->Iterations(ql::bench::Runs(50));
 
 void BM_FlushedWrite100KB(benchmark::State& state)
 {
@@ -75,7 +76,7 @@ void BM_FlushedWrite100KB(benchmark::State& state)
         if (!SaveTextToFile(bytes, folder.path() + "page.html"))
             state.SkipWithError("the write failed");
 }
-BENCHMARK(BM_FlushedWrite100KB)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_FlushedWrite100KB)->Unit(benchmark::kMillisecond)->Iterations(ql::bench::Runs(50));
 
 }  // namespace
 
