@@ -1,6 +1,7 @@
 # Quillory: `make test` sets up a fresh Debian 12 machine, builds, and runs the whole suite.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 10
 JOBS       ?= $(shell nproc)
@@ -15,8 +16,11 @@ LAUNCHER := $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPIL
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-XVFB := xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp"
+# The suite's screen; the tests hold on any from 1280x800 up (make test SCREEN=1280x800).
+SCREEN ?= 1600x1200
+XVFB := xvfb-run -a -s "-screen 0 $(SCREEN)x24 -nolisten tcp"
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+TSANITIZE := -fsanitize=thread -fno-omit-frame-pointer
 # The fuzz targets need clang; `make test` fuzzes only where it is installed.
 CLANGXX := $(shell command -v clang++ 2>/dev/null)
 # .clang-format is written for clang-format 14 (Debian 12's); another version formats a little
@@ -25,8 +29,8 @@ CLANG_FORMAT = $(firstword $(shell command -v clang-format-14 clang-format 2>/de
 # `make tidy TIDY_BASE=main` checks only the sources changed since main; unset, all of them.
 TIDY_BASE ?=
 
-.PHONY: all deps configure build asan test test-headless fuzz fuzz-deps fuzz-build run bench clean \
-        format format-check structure tidy
+.PHONY: all deps configure build asan tsan test test-headless test-tsan suite fuzz fuzz-deps fuzz-build run bench \
+        clean format format-check structure tidy
 
 all: build
 
@@ -43,13 +47,19 @@ deps:
 	  fi; \
 	fi
 
+# The build holds the benchmarks too: the suite runs each once, so none stops building unseen.
 $(BUILD)/build.ninja: CMakeLists.txt | deps
-	cmake -S . -B $(BUILD) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORY_BENCH=ON
 
 $(ASAN_BUILD)/build.ninja: CMakeLists.txt | deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_WITH_GUI=OFF \
 	  -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_C_FLAGS="$(SANITIZE)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)" -DCMAKE_SHARED_LINKER_FLAGS="$(SANITIZE)"
+
+$(TSAN_BUILD)/build.ninja: CMakeLists.txt | deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_WITH_GUI=OFF \
+	  -DCMAKE_CXX_FLAGS="$(TSANITIZE)" -DCMAKE_C_FLAGS="$(TSANITIZE)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(TSANITIZE)" -DCMAKE_SHARED_LINKER_FLAGS="$(TSANITIZE)"
 
 configure: $(BUILD)/build.ninja
 
@@ -59,11 +69,20 @@ build: deps $(BUILD)/build.ninja
 asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+tsan: deps $(TSAN_BUILD)/build.ninja
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+
 # The headless tests once more with AddressSanitizer and UndefinedBehaviorSanitizer; any
 # report stops the test with a failure.
 test-headless: asan
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE "gui|webkit"
+
+# And with ThreadSanitizer: any data race fails the test. GLib's own main loop is not built with
+# it; tests/support/tsan.supp names just GLib's internals.
+test-tsan: tsan
+	TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/support/tsan.supp" \
+	  ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -LE "gui|webkit"
 
 # Formats every tracked C++ file in place with .clang-format.
 format: deps
@@ -84,8 +103,13 @@ structure:
 tidy: build
 	tools/run-tidy $(BUILD) $(JOBS) $(TIDY_BASE)
 
+# Every stage runs whatever failed before it; a summary of the stages ends the run, which fails
+# if any stage did.
+test: deps
+	@tools/run-stages format-check structure build tidy test-headless test-tsan $(if $(CLANGXX),fuzz) suite
+
 # The whole suite runs on one Xvfb display managed by a real window manager, as a desktop is.
-test: format-check structure build tidy test-headless $(if $(CLANGXX),fuzz)
+suite: build
 	$(XVFB) dbus-run-session -- tests/support/with-window-manager ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 fuzz-deps: deps
@@ -144,4 +168,4 @@ bench: deps
 	  esac; fi; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD)-bench $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BUILD)-bench $(FUZZ_BUILD)

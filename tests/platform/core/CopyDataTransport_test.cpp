@@ -101,15 +101,26 @@ TEST(CopyDataTransport, DeliversAndAnswersWithTheHandlersResult)
     ql::test::ScopedXdgEnv env;
     Recorder rec;
     // The handler runs on another thread than the listening one, as on a window's GUI thread.
+    // That thread starts its work only once the poster has stored it, so both are read safely.
+    std::mutex lock;
     std::thread::id handlerThread;
     std::thread gui;
     CopyDataServer server(
         "TTestForm",
         [&](const CopyDataMessage& m) {
+            const std::lock_guard hold(lock);
             handlerThread = std::this_thread::get_id();
             return rec.handler(42)(m);
         },
-        [&](std::function<void()> work) { gui = std::thread(std::move(work)); });
+        [&](std::function<void()> work) {
+            const std::lock_guard hold(lock);
+            gui = std::thread([&lock, work = std::move(work)] {
+                {
+                    const std::lock_guard stored(lock);
+                }
+                work();
+            });
+        });
     ASSERT_TRUE(server.Listening()) << server.Error();
     EXPECT_EQ(server.SocketPath(), env.root().dir() + "runtime/quillory/wnd-TTestForm.sock");
 
@@ -118,8 +129,11 @@ TEST(CopyDataTransport, DeliversAndAnswersWithTheHandlersResult)
     EXPECT_EQ(SendCopyDataMessage("TTestForm", CopyDataMessage::FromText(text, 3, 9), &reply),
               CopyDataResult::Delivered);
     EXPECT_EQ(reply, 42);
-    ASSERT_TRUE(gui.joinable());
-    EXPECT_EQ(handlerThread, gui.get_id());
+    {
+        const std::lock_guard hold(lock);
+        ASSERT_TRUE(gui.joinable());
+        EXPECT_EQ(handlerThread, gui.get_id());
+    }
     gui.join();
     EXPECT_EQ(rec.last.dwData, 3u);
     EXPECT_EQ(rec.last.wParam, 9u);

@@ -109,8 +109,10 @@ TEST(SafeFile, StaleTemporariesAreRemovedOthersStay)
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
         pid_t child = fork();
         if (child == 0) {
-            // Killed inside its write, as by a crash: nothing cleans up after it.
-            std::signal(SIGXFSZ, [](int) { _exit(9); });
+            // Killed by the kernel inside its write, as by a crash: nothing cleans up after it.
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            std::signal(SIGXFSZ, SIG_DFL);
             (void)ql::WriteFileAtomic(t.dir() + "page.html", "longer than the limit");
             _exit(0);
         }
@@ -119,7 +121,7 @@ TEST(SafeFile, StaleTemporariesAreRemovedOthersStay)
         ASSERT_GT(child, 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
     }
     EXPECT_EQ(ql::RemoveStaleTemporaries(t.dir()), 1u);
     EXPECT_EQ(*ql::ReadFileBytes(t.dir() + "page.html"), "kept");
