@@ -24,7 +24,7 @@ protected:
     }
     ClipHandOver Clip(const std::string& url, const std::string& text)
     {
-        return ClipHandOver{temp.dir() + "clip.html", url, "Saved page", text};
+        return ClipHandOver{temp.dir() + "clip.html", url, "Saved page", text, ""};
     }
 };
 
