@@ -8,6 +8,7 @@ namespace ql {
 enum class HandOverReply : std::int64_t {
     Taken = 0,
     NoClipFile = 1,  // refused: the message names no readable clip file
+    Busy = 2,        // refused: as many clips as may wait for their dialog already do
 };
 
 }  // namespace ql

@@ -10,6 +10,8 @@
 #include "foundation/VekCollectClass.h"
 #include "platform/core/ErrorLog.h"
 
+#include <unistd.h>
+
 namespace ql {
 
 namespace {
@@ -89,7 +91,9 @@ bool SaveHomepage::Save()
     Outcome outcome = Outcome::Failed;
     if (!GuardHandler("Save homepage", [&] { outcome = SaveSteps(); }))
         outcome = Outcome::Failed;
-    if (outcome == Outcome::Failed)
+    if (outcome == Outcome::Failed && session_.Unattended())
+        LogError("Save homepage", kSavingFailed);  // nobody is there to read a box
+    else if (outcome == Outcome::Failed)
         dialogs_.ShowMessage(kSavingFailed);
     return outcome == Outcome::Saved;
 }
@@ -118,27 +122,33 @@ SaveHomepage::Outcome SaveHomepage::SaveSteps()
     clips_.ClipMode = Attach::LastChild;
     TSettings& s = session_.AppSettings();
     s.DragCreateNew = true;
-    TreeNode* node = clips_.AddClip("", Title);
-    if (!node)
-        return Outcome::Reported;  // the clip intake told the user
-
-    // The new node's own page, also when the editor kept another page open.
-    const std::string file = PageFileName(s.CollectionDir, node->PageId());
-    const bool current = s.CurrentPageFile == file;
+    // The page is written with the clip whole before the tree that names its node is saved:
+    // no node ever names an empty page of a clip, whatever interrupts the steps after.
     const std::string& url = handOver_.Url;
     std::string header = ClipFromLine(url) + "\r\n";
     if (!includeImages_ && !url.empty())
         header += ClipBaseLine(url) + "\r\n";
-    if (!session_.SavePageText(header + handOver_.Text, file)) {
-        clips_.DiscardClipNode(node);  // no node is left with an empty page
-        return Outcome::Failed;
+    // Taken now: an exit that comes while a box of the steps below waits ends the settings.
+    const std::string collectionDir = s.CollectionDir;
+    TreeNode* node = clips_.AddClip(header + handOver_.Text, Title);
+    if (!node)
+        return Outcome::Reported;  // the clip intake told the user
+    const std::string file = PageFileName(collectionDir, node->PageId());
+    if (session_.Unattended()) {
+        // The program ended from outside while a box of the tree save waited, and its exit
+        // saves have run: nothing more goes on. The clip is in the collection when a save of the
+        // tree wrote its node; otherwise no tree names its page, which goes, and the clip is
+        // kept for the next start by the one who gave it.
+        if (session_.EditorTreeSaved())
+            return Outcome::Saved;
+        ::unlink(file.c_str());
+        return Outcome::Reported;
     }
-    if (!current)
+    // The new node's own page, also when the editor kept another page open.
+    if (s.CurrentPageFile != file)
         return Outcome::Saved;
     if (includeImages_)
         session_.OpenPageForPictures(file, url);
-    else
-        session_.ShowCurrentPage("");
     return Outcome::Saved;
 }
 

@@ -100,7 +100,7 @@ void TAddUrlPageForm::BindEvents(wxButton* SpeedButton1, wxButton* SpeedButton2)
     Button1->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         // The dialog closes first; the save runs after.
         CloseWith(wxID_OK);
-        Button1Click();
+        saved_ = Button1Click();
         Discard();
     });
     Bind(
@@ -144,8 +144,9 @@ void TAddUrlPageForm::Prepare(const ClipHandOver& handOver, PageSession& session
     UpdateSaveButton();
 }
 
-void TAddUrlPageForm::ShowFor(const ClipHandOver& handOver, PageSession& session, ClipIntake& clips)
+bool TAddUrlPageForm::ShowFor(const ClipHandOver& handOver, PageSession& session, ClipIntake& clips)
 {
+    saved_ = false;
     Prepare(handOver, session, clips);
     // The title is what the user edits first; Enter there saves.
     TitleEdit->SetFocus();
@@ -155,6 +156,7 @@ void TAddUrlPageForm::ShowFor(const ClipHandOver& handOver, PageSession& session
     CentreOnScreenFramed(this);
     ShowModal();
     Discard();
+    return saved_;
 }
 
 void TAddUrlPageForm::CloseWith(int result)

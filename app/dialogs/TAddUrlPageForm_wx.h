@@ -26,8 +26,9 @@ public:
     TAddUrlPageForm(wxWindow* parent, EditorDialogs& dialogs);
     ~TAddUrlPageForm() override;
 
-    // Fills the dialog for the hand-over and shows it modally; returns when it has closed.
-    void ShowFor(const ClipHandOver& handOver, PageSession& session, ClipIntake& clips);
+    // Fills the dialog for the hand-over and shows it modally; returns when it has closed:
+    // true when the clip was saved.
+    bool ShowFor(const ClipHandOver& handOver, PageSession& session, ClipIntake& clips);
     // The same without the modal loop (tests drive the open dialog through its controls).
     void Prepare(const ClipHandOver& handOver, PageSession& session, ClipIntake& clips);
 
@@ -54,7 +55,8 @@ private:
     EditorDialogs& dialogs_;
     std::unique_ptr<SaveHomepage> logic_;
     std::unique_ptr<TreeMirror> mirror_;
-    PausedHints hints_;  // the speed buttons' hints wait for the hint pause
+    bool saved_ = false;  // by the last Save
+    PausedHints hints_;   // the speed buttons' hints wait for the hint pause
 };
 
 }  // namespace ql

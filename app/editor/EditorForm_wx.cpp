@@ -594,11 +594,13 @@ void TEditorForm::ShowEditorForDrag()
     Show();
     if (IsIconized())
         Iconize(false);
-    // Above the other windows, without staying there. A window manager may map a window
-    // below the one in use; the raise, which it handles after the map, puts it on top.
+    // Above the other windows, without staying there and without taking the activation from
+    // the drag's source: the zone refuses drags while its own editor is active, and the
+    // deferred Ctrl+C must reach the source. A window manager may map a window below the one
+    // in use; the raise, which it handles after the map, puts it on top.
     SetTopMost(this, true);
     SetTopMost(this, false);
-    Raise();
+    RaiseWithoutActivating(this);
 }
 
 void TEditorForm::BringEditorToFront()

@@ -61,6 +61,9 @@ std::string HandOverFailureLine(HandOverSend result)
         return "quillory: the running Quillory did not take the clip (its drop zone is not listening); nothing was handed over.";
     case HandOverSend::Refused:
         return "quillory: the running Quillory refused the clip: the clip file given is no readable file.";
+    case HandOverSend::Busy:
+        return "quillory: the running Quillory refused the clip: too many clips wait for their Save homepage "
+               "dialog; nothing was handed over, try again once they are saved.";
     case HandOverSend::Failed:
         break;
     }
@@ -69,7 +72,9 @@ std::string HandOverFailureLine(HandOverSend result)
 
 HandOverSend HandOverSendForReply(std::int64_t reply)
 {
-    return reply == static_cast<std::int64_t>(HandOverReply::Taken) ? HandOverSend::Delivered : HandOverSend::Refused;
+    if (reply == static_cast<std::int64_t>(HandOverReply::Taken))
+        return HandOverSend::Delivered;
+    return reply == static_cast<std::int64_t>(HandOverReply::Busy) ? HandOverSend::Busy : HandOverSend::Refused;
 }
 
 }  // namespace ql

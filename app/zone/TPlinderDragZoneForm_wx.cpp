@@ -681,10 +681,10 @@ void TPlinderDragZoneForm::BringApplicationToFront()
 
 void TPlinderDragZoneForm::SendCtrlC() { ql::SendCtrlC(); }
 
-void TPlinderDragZoneForm::ShowSaveHomepage(const ClipHandOver& handOver)
+bool TPlinderDragZoneForm::ShowSaveHomepage(const ClipHandOver& handOver)
 {
-    if (ZoneEditor* editor = controller_->Editor())
-        addUrlPageForm_->ShowFor(handOver, editor->Session(), editor->Clips());
+    ZoneEditor* editor = controller_->Editor();
+    return editor && addUrlPageForm_->ShowFor(handOver, editor->Session(), editor->Clips());
 }
 
 void TPlinderDragZoneForm::ShowOptions() { setForm_->ShowModal(); }

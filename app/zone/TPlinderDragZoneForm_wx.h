@@ -89,7 +89,7 @@ public:
     bool ApplicationActive() const override;
     void BringApplicationToFront() override;
     void SendCtrlC() override;
-    void ShowSaveHomepage(const ClipHandOver& handOver) override;
+    bool ShowSaveHomepage(const ClipHandOver& handOver) override;
     void ShowOptions() override;
     void ShowAbout() override;
     void Terminate() override;

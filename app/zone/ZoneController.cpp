@@ -3,6 +3,7 @@
 #include "app/collection/TreeText.h"
 #include "app/editor/session/ClipIntake.h"
 #include "app/editor/session/PageSession.h"
+#include "app/zone/KeptClips.h"
 #include "app/zone/StartupPlan.h"
 #include "app/zone/ZoneTargeting.h"
 #include "foundation/VekCollectClass.h"
@@ -48,7 +49,8 @@ ZoneController::ZoneController(ZoneControllerDeps deps)
       args_(std::move(deps.args)),
       trayAvailable_(deps.trayAvailable),
       saveSettings_(std::move(deps.saveSettings)),
-      appDir_(std::move(deps.appDir))
+      appDir_(std::move(deps.appDir)),
+      handOverLimits_(deps.handOverLimits)
 {
 }
 
@@ -119,11 +121,18 @@ void ZoneController::FormShow()
     // Only a clip file that can be read is taken: without one no node would be worth making.
     StartupPlan plan = PlanStartup(args_, settings_.ShowMainForm,
                                    [](const std::string& f) { return ReadClipText(f).has_value(); });
-    if (plan.handOver) {
+    // Clips an earlier run kept at its exit, unanswered, come first.
+    for (ClipHandOver& h : LoadKeptClips(KeptClipsFolder())) {
+        pendingBytes_ += h.Text.size();
+        pending_.push_back(std::move(h));
+    }
+    if (plan.handOver || !pending_.empty()) {
         if (ZoneEditor* editor = EnsureEditorForm())
             editor->FormShow();
-        if (!TakeHandOver(*plan.handOver))
+        if (plan.handOver && TakeHandOver(*plan.handOver) != HandOverReply::Taken)
             plan.action = ZoneAction::None;  // gone since the plan was made
+        if (!pending_.empty())
+            plan.action = ZoneAction::SaveHomepage;
     }
     if (plan.action != ZoneAction::None)
         ScheduleAction(plan.action, kActionIntervalMs, 1);
@@ -281,6 +290,7 @@ std::string ZoneController::Exit1Click(ExitBy by)
     }
     if (saveSettings_ && !Guarded([&] { return saveSettings_(); }))
         failed.push_back("the settings (gleanhoard.ini)");
+    KeepWaitingClips();
     window_.Terminate();
     if (failed.empty())
         return {};
@@ -368,30 +378,54 @@ void ZoneController::DropURL(const std::string& url, const std::string& urlScrip
 
 // ---- the hand-over and the deferred actions ----------------------------------------------
 
-bool ZoneController::TakeHandOver(ClipHandOver h)
+HandOverReply ZoneController::TakeHandOver(ClipHandOver h)
 {
     // The clip file is read now: a later capture may rewrite the same file while this one
     // waits for its dialog. Without one there is no clip, and no node is made for it.
     std::optional<std::string> text = ReadClipText(h.File);
     if (!text) {
         LogError("hand-over", "refused: \"" + h.File + "\" is no readable clip file");
-        return false;
+        return HandOverReply::NoClipFile;
+    }
+    // Every clip taken is the user's and gets its own dialog; what cannot wait is refused, and
+    // its sender says so.
+    if (!pending_.empty() &&
+        (pending_.size() >= handOverLimits_.clips || pendingBytes_ + text->size() > handOverLimits_.bytes)) {
+        LogError("hand-over", "refused \"" + h.Title + "\": " + std::to_string(pending_.size()) +
+                                  " clips wait for their Save homepage dialog");
+        return HandOverReply::Busy;
     }
     h.Text = std::move(*text);
-    if (!dialogOpen_ && lastPendingReplaceable_ && !pending_.empty()) {
-        pending_.back() = std::move(h);  // not shown yet: the newer one wins
-        return true;
-    }
+    pendingBytes_ += h.Text.size();
     pending_.push_back(std::move(h));
-    lastPendingReplaceable_ = !dialogOpen_;
-    return true;
+    return HandOverReply::Taken;
+}
+
+std::string ZoneController::KeptClipsFolder() const { return appDir_ + kKeptClipsFolder; }
+
+void ZoneController::KeepForNextStart(ClipHandOver& h, bool tell) const
+{
+    if (h.Kept.empty() && !KeepClip(h, KeptClipsFolder()))
+        return;  // logged
+    if (tell)
+        LogError("exit", "the clip \"" + h.Title + "\" waits for its Save homepage dialog at the next start");
+}
+
+void ZoneController::KeepWaitingClips()
+{
+    // The clip of an open dialog is the oldest. Its save may still finish: it is told of, or
+    // forgotten again, once the dialog has ended.
+    if (showing_)
+        KeepForNextStart(*showing_, false);
+    for (ClipHandOver& h : pending_)
+        KeepForNextStart(h, h.Kept.empty());
 }
 
 std::int64_t ZoneController::HandOver(const std::string& text)
 {
-    ClipHandOver h = ParseHandOverText(text);
-    if (!TakeHandOver(std::move(h)))
-        return static_cast<std::int64_t>(HandOverReply::NoClipFile);
+    const HandOverReply reply = TakeHandOver(ParseHandOverText(text));
+    if (reply != HandOverReply::Taken)
+        return static_cast<std::int64_t>(reply);
     if (ZoneEditor* editor = EnsureEditorForm())
         Guarded([&] {
             editor->FormShow();
@@ -410,24 +444,34 @@ void ZoneController::ScheduleAction(ZoneAction action, int intervalMs, int ticks
 
 void ZoneController::ShowSaveHomepage()
 {
-    if (dialogOpen_ || pending_.empty() || !RequireEditor())
+    if (exiting_ || dialogOpen_ || pending_.empty() || !RequireEditor())
         return;
     ClipHandOver h = std::move(pending_.front());
     pending_.pop_front();
-    lastPendingReplaceable_ = false;
+    pendingBytes_ -= h.Text.size();
     dialogOpen_ = true;
     struct Closed {
         ZoneController& zone;
+        ClipHandOver& clip;
+        bool saved = false;
         ~Closed()
         {
             zone.dialogOpen_ = false;
+            zone.showing_ = nullptr;
+            // An exit closed the dialog, or the box of its failed save, before the user had
+            // answered: the clip waits for the next start. Otherwise the user has decided.
+            if (zone.exiting_ && !saved)
+                zone.KeepForNextStart(clip, true);
+            else
+                ForgetKeptClip(clip);
             // Hand-overs that came while the dialog was open get theirs now, one after another.
             if (!zone.pending_.empty())
                 zone.ScheduleAction(ZoneAction::SaveHomepage, kActionIntervalMs, 1);
         }
-    } closed{*this};
+    } closed{*this, h};
+    showing_ = &h;
     window_.BringApplicationToFront();
-    window_.ShowSaveHomepage(h);
+    closed.saved = window_.ShowSaveHomepage(h);
 }
 
 void ZoneController::Timer1Timer()

@@ -28,6 +28,15 @@ inline constexpr int kHintPauseMs = 1000;
 inline constexpr char kZoneHint[] = "Hint: save information by dragging it\rfrom your browser to here.";
 inline constexpr char kEditorUnavailable[] = "The editor window could not be opened.";
 
+// How many handed-over clips may wait for their Save homepage dialog, and how many bytes of
+// text they may hold together: past either, the sender is told the clip was refused. A clip
+// that finds none waiting is always taken.
+struct HandOverQueueLimits {
+    std::size_t clips;
+    std::uint64_t bytes;
+};
+inline constexpr HandOverQueueLimits kHandOverQueueLimits{16, 128ull << 20};
+
 struct ZoneControllerDeps {
     ZoneControllerDeps(TSettings& s, ZoneWindow& w, EditorDialogs& d, Launcher& l, ActionTimer& t)
         : settings(s), window(w), dialogs(d), launcher(l), actionTimer(t)
@@ -47,6 +56,7 @@ struct ZoneControllerDeps {
     std::function<bool()> saveSettings;
     // The program's folder, trailing '/' ("help.chm" lies there).
     std::string appDir;
+    HandOverQueueLimits handOverLimits = kHandOverQueueLimits;
 };
 
 class ZoneController {
@@ -100,7 +110,10 @@ public:
     bool DropAllowed() const { return dropAllowed_; }
 
     // The clip hand-over message: its text up to the first NUL. The result is the reply: Taken,
-    // or NoClipFile when the message names no readable clip file (nothing is shown then).
+    // NoClipFile when the message names no readable clip file, or Busy when the clips waiting
+    // for their dialog are as many or as large as may wait (nothing is shown then). Each clip
+    // taken gets its own dialog, one after another; an exit keeps those still waiting for the
+    // next start (KeptClips.h).
     std::int64_t HandOver(const std::string& text);
     // Hand-overs taken and not yet shown in the dialog.
     const std::deque<ClipHandOver>& PendingHandOvers() const { return pending_; }
@@ -110,7 +123,10 @@ public:
     ActionScheduler& Scheduler() { return scheduler_; }
 
 private:
-    bool TakeHandOver(ClipHandOver h);  // false: no readable clip file
+    HandOverReply TakeHandOver(ClipHandOver h);
+    std::string KeptClipsFolder() const;
+    void KeepForNextStart(ClipHandOver& h, bool tell) const;
+    void KeepWaitingClips();
     void ShowSaveHomepage();
     void CopyEditorTreeToZone(ZoneEditor& editor);
     void EndDrag();  // a leave or a drop: the drag is no longer over the zone
@@ -129,6 +145,7 @@ private:
     bool trayAvailable_;
     std::function<bool()> saveSettings_;
     std::string appDir_;
+    HandOverQueueLimits handOverLimits_;
 
     std::unique_ptr<ZoneEditor> editor_;
     bool editorFailed_ = false;
@@ -140,7 +157,8 @@ private:
     int hoverTag_ = 0;               // TVTimer.Tag
     ZoneMover mover_;
     std::deque<ClipHandOver> pending_;
-    bool lastPendingReplaceable_ = false;
+    std::uint64_t pendingBytes_ = 0;
+    ClipHandOver* showing_ = nullptr;  // the clip of the open Save homepage dialog
     bool dialogOpen_ = false;
     bool exiting_ = false;
     bool placed_ = false;  // the zone has been put at its stored place

@@ -81,6 +81,9 @@ public:
     virtual std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                                 const std::string& value) = 0;
     virtual std::optional<std::string> OpenFile(const std::string& filter) = 0;
+    // True once nobody is there to answer (the program ends from outside): work that a box
+    // interrupted stops rather than go on after it.
+    virtual bool Unattended() const { return false; }
 };
 
 class Clock {

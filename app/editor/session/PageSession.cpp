@@ -70,6 +70,8 @@ void PageSession::LoadTreeOnce()
 
 TreeSave PageSession::SaveTreeFiles(const CollectionTree& tree)
 {
+    if (&tree == &tree_)
+        editorTreeSaved_ = false;
     if (treeFilesUnreadable_) {
         dialogs_.ShowMessage(std::string(kSavingFailed) + ": the collection tree is not saved, because its files in " +
                              CollectionDir() + " could not be read.");
@@ -79,6 +81,8 @@ TreeSave PageSession::SaveTreeFiles(const CollectionTree& tree)
         return TreeSave::Failed;
     std::string error;
     const TreeSave result = ql::SaveTreeFiles(CollectionDir(), tree, random_, &error);
+    if (&tree == &tree_)
+        editorTreeSaved_ = result == TreeSave::Saved;
     if (result == TreeSave::Failed)
         dialogs_.ShowMessage(std::string(kSavingFailed) + ": the collection tree could not be written (" + error +
                              ").");

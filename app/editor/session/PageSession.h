@@ -74,6 +74,10 @@ public:
     // The editor's tree into the tree files after a change, where nothing else depends on the
     // save: a failure is told to the user (the tree in memory keeps the change).
     void SaveTree() { (void)SaveTreeFiles(tree_); }
+    // Whether the last save of the editor's tree wrote it.
+    bool EditorTreeSaved() const { return editorTreeSaved_; }
+    // Nobody answers boxes any more: the program ends from outside.
+    bool Unattended() const { return dialogs_.Unattended(); }
     std::string MakeNodeFileName(const TreeNode& node) const;
     std::string PageIdOfNode(const TreeNode* node) const;  // "" while the tree is not loaded
     std::string PageFileOfNode(const TreeNode* node) const;
@@ -195,6 +199,7 @@ private:
     std::optional<PendingPictures> pendingPictures_;
     std::optional<ClipboardAppend> clipboardAppend_;
     bool homepageImport_ = false;
+    bool editorTreeSaved_ = false;
     bool newClipPending_ = false;
     bool forceSave_ = false;
     DocumentWork documentWork_ = DocumentWork::None;

@@ -15,7 +15,7 @@ public:
     // The boxes shown while attended (the window they belong to may come after this object).
     void SetInner(std::unique_ptr<EditorDialogs> inner) { inner_ = std::move(inner); }
     void SetUnattended() { unattended_ = true; }
-    bool Unattended() const { return unattended_; }
+    bool Unattended() const override { return unattended_; }
 
     void ShowMessage(const std::string& text) override;
     bool AskYesNo(const std::string& caption, const std::string& text) override;

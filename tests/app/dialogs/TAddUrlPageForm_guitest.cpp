@@ -165,7 +165,7 @@ TEST_F(SaveHomepageGuiTest, CancelAfterNewNodesLeavesTheCollectionAsItWas)
     ASSERT_TRUE(editor);
     // A dialog of its own, whose input box is the test's.
     auto* dialog = new TAddUrlPageForm(zone, dialogs);
-    dialog->Prepare(ClipHandOver{"", "u", "t", "x"}, editor->Session(), editor->Clips());
+    dialog->Prepare(ClipHandOver{"", "u", "t", "x", ""}, editor->Session(), editor->Clips());
     dialogs.input = "Extra";
     dialog->Logic()->SpeedButton1Click();
     EXPECT_EQ(dialog->TV2->GetCount(), 4u);

@@ -24,7 +24,7 @@ protected:
     }
     ClipHandOver Clip(const std::string& url, const std::string& text)
     {
-        return ClipHandOver{temp.dir() + "clip.html", url, "Saved page", text};
+        return ClipHandOver{temp.dir() + "clip.html", url, "Saved page", text, ""};
     }
 };
 
@@ -94,6 +94,57 @@ TEST_F(SaveHomepageTest, TreeFilesThatCannotBeWrittenGiveTheDialogTheEditorsTree
     EXPECT_EQ(tree.Selected()->Parent(), a);
     EXPECT_EQ(Page(tree.Selected()->PageId()),
               "<!-- From: \"http://site/p.html\" -->\r\n<base href=\"http://site/p.html\">\r\n<p>clip</p>\r\n");
+}
+
+// The program ends from outside while the box of the clip's failed tree save waits; the exit
+// saves the tree again before the box is closed. Where that save wrote the tree, the clip is
+// whole in the collection; where it failed too, no node and no page are left, nothing more goes
+// on after the box, and the dialog says it did not save (so the clip is kept for the next start).
+TEST_F(SaveHomepageTest, AnExitDuringTheBoxOfTheTreeSaveFinishesTheClipOrLeavesNoNode)
+{
+    settings.imagechecked = false;
+    const auto pages = [&](bool emptyOnly) {
+        std::size_t n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(temp.path() / "Collection"))
+            n += e.path().extension() == ".html" && (!emptyOnly || std::filesystem::file_size(e.path()) == 0);
+        return n;
+    };
+    for (const bool exitSaveWrites : {true, false}) {
+        ASSERT_EQ(session->SaveTreeFiles(tree), TreeSave::Saved);
+        const std::string frame = temp.read("Collection/tvframe");
+        const std::size_t pagesBefore = pages(false);
+        dialogs.messages.clear();
+        dialogs.unattended = false;
+        dialog.FormShow(Clip("http://site/p.html", "<p>clip</p>\r\n"));
+        const auto blocker = temp.path() / "Collection/.tvframe.commit";
+        std::filesystem::create_directory(blocker);
+        dialogs.onMessage = [&](const std::string&) {
+            if (dialogs.unattended)
+                return;
+            dialogs.unattended = true;  // the signal comes while the box is shown
+            if (exitSaveWrites)
+                std::filesystem::remove(blocker);
+            (void)session->SaveEditorState();
+            settings.CollectionDir.clear();  // as the exit's save of the settings leaves them
+        };
+        EXPECT_EQ(dialog.Save(), exitSaveWrites);
+        dialogs.onMessage = nullptr;
+        settings.CollectionDir = temp.dir() + "Collection/";
+        std::filesystem::remove(blocker);
+        EXPECT_EQ(pages(true), 0u);
+        // The tree save's box and a failed exit save's; nothing went on after the box, nothing
+        // was said about the folder, no box of the dialog's own.
+        EXPECT_EQ(dialogs.messages.size(), exitSaveWrites ? 1u : 2u) << dialogs.messages.back();
+        if (exitSaveWrites) {
+            EXPECT_EQ(pages(false), pagesBefore + 1);
+            EXPECT_NE(temp.read("Collection/tvframe").find("\tSaved page"), std::string::npos);
+            EXPECT_EQ(Page(tree.Selected()->PageId()), "<!-- From: \"http://site/p.html\" -->\r\n<base "
+                                                       "href=\"http://site/p.html\">\r\n<p>clip</p>\r\n");
+        } else {
+            EXPECT_EQ(pages(false), pagesBefore);
+            EXPECT_EQ(temp.read("Collection/tvframe"), frame);
+        }
+    }
 }
 
 TEST_F(SaveHomepageTest, WithImagesThePageIsLoadedOnceAndItsPicturesAndLinksAreLocalisedWhenComplete)

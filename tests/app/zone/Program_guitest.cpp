@@ -1,7 +1,8 @@
 // The program itself, started from a temporary program folder of its own (its Collection/,
 // ini, config and runtime folders): start-up to a visible zone, the second start and its
-// hand-over, drops from real X11 drags, the exit sequence on SIGTERM and SIGINT, a kill right
-// after a drop, and the line printed without a display.
+// hand-over (also many at once, and across an exit), drops from real X11 drags, the exit
+// sequence on SIGTERM and SIGINT (also with a failing disk), a kill right after a drop, and the
+// line printed without a display.
 #include "platform/core/Registry.h"
 #include "platform/core/UniqueFd.h"
 #include "tests/support/DragSourceProcess.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -435,7 +437,6 @@ TEST_F(ProgramTest, ASecondStartWithAClipMakesTheFirstSaveItUnderTheChosenNode)
     ASSERT_NE(dialog, 0u);
     // Save is the default button and "Notes" the preselected node.
     PressKeyIn(dialog, "Return");
-    // The new node comes first (its page empty), then the page gets the clip.
     auto newPage = [&] { return program.PageOfNode(1); };
     ASSERT_TRUE(WaitFor([&] { return newPage().find("captured text") != std::string::npos; }, 10s)) << newPage();
     EXPECT_NE(program.dir().read("Collection/tvframe").find("Notes\r\n\tCaptured"), std::string::npos);
@@ -443,6 +444,102 @@ TEST_F(ProgramTest, ASecondStartWithAClipMakesTheFirstSaveItUnderTheChosenNode)
     EXPECT_EQ(page.rfind("<!-- From: \"http://site/p.html\" -->\r\n<base href=\"http://site/p.html\">\r\n", 0), 0u)
         << page;
     EXPECT_NE(page.find("<p>captured text</p>"), std::string::npos) << page;
+    Signal(pid, SIGTERM);
+    EXPECT_EQ(program.Wait(pid, 10s), 0);
+}
+
+// Answers the Save homepage dialogs of `pid` with Return (Save, under the preselected node)
+// until the tree files hold `target` nodes; false when they did not come. A dialog just mapped
+// may not take the key yet: it is pressed again when no save followed.
+bool SaveDialogs(ProgramFolder& program, pid_t pid, int target)
+{
+    const auto nodes = [&] {
+        const std::string frame = program.dir().read("Collection/tvframe");
+        return static_cast<int>(std::count(frame.begin(), frame.end(), '\n'));
+    };
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });  // a dialog may close as it is pressed
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (nodes() < target && std::chrono::steady_clock::now() < end) {
+        const Window dialog = WaitForMappedWindow(pid, 2s, "Save homepage");
+        const int before = nodes();
+        if (dialog) {
+            PressKeyIn(dialog, "Return");
+            WaitUntil([&] { return nodes() > before; }, 3s);
+        }
+    }
+    return nodes() == target;
+}
+
+// Ten second starts at once, each with a clip of its own, all told "taken": each clip gets its
+// own Save homepage dialog in turn. The program is ended while the eighth is open and two more
+// wait: those three are offered by the next start. All ten are saved, none twice.
+TEST_F(ProgramTest, TenClipsHandedOverAtOnceAreEachSavedAlsoAcrossAnExit)
+{
+    program.WriteSmallCollection();
+    for (int i = 0; i < 10; ++i)
+        program.dir().write("clip" + std::to_string(i) + ".html", "<p>clip text " + std::to_string(i) + "</p>");
+    pid_t pid = StartFirst();
+    std::vector<pid_t> seconds;
+    for (int i = 0; i < 10; ++i)
+        seconds.push_back(program.Start({program.dir().dir() + "clip" + std::to_string(i) + ".html",
+                                         "http://site/" + std::to_string(i), "Clip " + std::to_string(i)}));
+    for (pid_t second : seconds)
+        EXPECT_EQ(program.Wait(second, 20s), 0) << program.Stderr();
+    ASSERT_TRUE(SaveDialogs(program, pid, 8))
+        << program.dir().read("Collection/tvframe") << program.dir().read("stderr-1.txt");
+    ASSERT_NE(WaitForMappedWindow(pid, 20s, "Save homepage"), 0u);
+    Signal(pid, SIGTERM);
+    EXPECT_EQ(program.Wait(pid, 10s), 0);
+    pid = StartFirst();
+    ASSERT_TRUE(SaveDialogs(program, pid, 11)) << program.dir().read("Collection/tvframe");
+    Signal(pid, SIGTERM);
+    EXPECT_EQ(program.Wait(pid, 10s), 0);
+    const std::string frame = program.dir().read("Collection/tvframe");
+    for (int i = 0; i < 10; ++i) {
+        const std::string title = "\tClip " + std::to_string(i) + "\r\n";
+        EXPECT_NE(frame.find(title), std::string::npos) << frame;
+        EXPECT_EQ(frame.find(title), frame.rfind(title)) << frame;
+    }
+    for (std::size_t line = 1; line <= 10; ++line)
+        EXPECT_TRUE(WaitUntil([&] { return program.PageOfNode(line).find("clip text") != std::string::npos; }, 5s))
+            << line;
+}
+
+// The tree save that follows a handed-over clip's new node fails (the disk gives EIO on the
+// staged tree file) and its box waits; then SIGTERM. The exit ends at once, leaves no node
+// naming an empty page, says nothing untrue, and the clip is offered again by the next start.
+TEST_F(ProgramTest, AnExitDuringTheBoxOfAFailedClipSaveKeepsTheClipForTheNextStart)
+{
+    program.WriteSmallCollection();
+    program.dir().write("clip.html", "<p>" + std::string(300 * 1024, 'c') + "</p>");
+    const std::string failing = program.dir().dir() + "disk-fails";
+    pid_t pid = StartFirst({"LD_PRELOAD=" QL_FAULTS_LIBRARY, "QL_FAULT_PATH=*/..tvframe.new*", "QL_FAULT_CALLS=write",
+                            "QL_FAULT_ERRNO=EIO", "QL_FAULT_SWITCH=" + failing});
+    pid_t second = program.Start({program.dir().dir() + "clip.html", "http://example.org/", "A clip"});
+    EXPECT_EQ(program.Wait(second, 10s), 0) << program.Stderr();
+    const Window dialog = WaitForMappedWindow(pid, 20s, "Save homepage");
+    ASSERT_NE(dialog, 0u);
+    program.dir().write("disk-fails", "");
+    PressKeyIn(dialog, "Return");
+    ASSERT_TRUE(WaitUntil([&] { return DialogShown(pid, "Quillory"); }, 20s)) << program.Stderr();
+    const auto t0 = std::chrono::steady_clock::now();
+    Signal(pid, SIGTERM);
+    const int status = program.Wait(pid, 15s);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("exit by SIGTERM with the box of a failed clip save waiting: %.0f ms\n", ms);
+    EXPECT_EQ(status, 0) << program.Stderr();
+    EXPECT_LT(ms, 1000);
+    const std::string err = program.dir().read("stderr-1.txt");
+    EXPECT_EQ(err.find("collection folder  is"), std::string::npos) << err;
+    EXPECT_NE(err.find("\"A clip\" waits for its Save homepage dialog at the next start"), std::string::npos) << err;
+    for (std::size_t line = 0; !program.IdOfNode(line).empty(); ++line)
+        EXPECT_NE(program.PageOfNode(line), "") << program.IdOfNode(line);
+
+    fs::remove(failing);
+    pid = StartFirst();
+    ASSERT_TRUE(SaveDialogs(program, pid, 2)) << program.Stderr();
+    EXPECT_TRUE(WaitUntil([&] { return program.PageOfNode(1).find(std::string(1000, 'c')) != std::string::npos; }, 5s))
+        << program.dir().read("Collection/tvdata") << program.PageOfNode(1).substr(0, 200) << program.Stderr();
     Signal(pid, SIGTERM);
     EXPECT_EQ(program.Wait(pid, 10s), 0);
 }

@@ -6,7 +6,7 @@
 // both pictures copied byte for byte from the browser's cache. Then the same after a restart,
 // with the zone at the place it saved and never moved by hand. Each browser runs under the
 // suite's window manager and again on a bare display of the test's own, narrower, where no
-// window is framed or placed.
+// window is framed or placed. And a Chromium drag that crosses the editor on its way.
 #include "tests/support/BareDisplay.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/ProgramFolder.h"
@@ -297,7 +297,9 @@ protected:
     // Drags the page's selection onto the zone, rests on row `parent` of its tree (of `rows`
     // rows) until it opens, and drops on the row below it, its first child. The rows are read
     // left of the pointer and the status line far below it, out of the drag image's way.
-    void DragIntoTheTree(::Window page, std::size_t parent, std::size_t rows)
+    // `onTheWay`, when given, leads the drag somewhere first, from where it has started.
+    void DragIntoTheTree(::Window page, std::size_t parent, std::size_t rows,
+                         const std::function<void(int& x, int& y)>& onTheWay = {})
     {
         const Box p = desktop.Where(page);
         int x = 0, y = 0;
@@ -323,6 +325,9 @@ protected:
         if (!started)
             SaveScreen(desktop, NameOf(GetParam()) + "-drag-start");
         ASSERT_TRUE(started) << "no drag started";
+        if (onTheWay) {
+            ASSERT_NO_FATAL_FAILURE(onTheWay(x, y));
+        }
         const Box picture = desktop.Where(zone);
         Glide(x, y, picture.x + picture.width / 2, picture.y + picture.height / 2);
         ASSERT_TRUE(Step(x, y, 10s, "zone-opening", [&] { return desktop.Where(zone).width > 100; }))
@@ -353,8 +358,8 @@ protected:
     }
 
     // The page of the node on the line after `parentLine` in the tree files (its new first
-    // child), once it holds both pictures.
-    std::string DroppedPage(const std::string& parentLine, std::string* id)
+    // child), once it holds both pictures (or only the text).
+    std::string DroppedPage(const std::string& parentLine, std::string* id, bool withPictures = true)
     {
         std::string page;
         const bool done = Within(
@@ -369,6 +374,8 @@ protected:
                 *id = ids[line];
                 page = program.dir().read("Collection/" + *id + ".html");
                 const std::size_t first = page.find("!images\\");
+                if (!withPictures)
+                    return page.find(kText) != std::string::npos;
                 return first != std::string::npos && page.find("!images\\", first + 1) != std::string::npos;
             },
             50ms);
@@ -456,6 +463,116 @@ TEST_P(ZoneBrowserTest, ASelectionDroppedOnAChildInTheZonesTreeIsThatChildsPageW
 INSTANTIATE_TEST_SUITE_P(RealBrowsers, ZoneBrowserTest,
                          ::testing::Values(Peers{Kind::Chromium, true}, Peers{Kind::Firefox, true},
                                            Peers{Kind::Chromium, false}, Peers{Kind::Firefox, false}),
+                         [](const ::testing::TestParamInfo<Peers>& info) { return NameOf(info.param); });
+
+// The window the window manager has active.
+::Window ActiveWindow(const Desktop& desktop)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ::Window active = 0;
+    if (XGetWindowProperty(desktop.display(), desktop.Root(),
+                           XInternAtom(desktop.display(), "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW, &type,
+                           &format, &count, &after, &data) == Success &&
+        data && format == 32 && count == 1)
+        active = *reinterpret_cast<unsigned long*>(data);
+    if (data)
+        XFree(data);
+    return active;
+}
+
+// The clipboard's text as its owner gives it ("" when it gives none within seconds).
+std::string ClipboardText(const Desktop& desktop)
+{
+    Display* d = desktop.display();
+    const ::Window asker = XCreateSimpleWindow(d, desktop.Root(), -10, -10, 1, 1, 0, 0, 0);
+    const Atom into = XInternAtom(d, "QL_CLIPBOARD", False);
+    XConvertSelection(d, XInternAtom(d, "CLIPBOARD", False), XInternAtom(d, "UTF8_STRING", False), into, asker,
+                      CurrentTime);
+    XFlush(d);
+    XEvent event{};
+    const bool answered = Within(5s, [&] { return XCheckTypedWindowEvent(d, asker, SelectionNotify, &event) == True; });
+    std::string text;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (answered && event.xselection.property != None &&
+        XGetWindowProperty(d, asker, into, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 8)
+        text.assign(reinterpret_cast<const char*>(data), count);
+    if (data)
+        XFree(data);
+    XDestroyWindow(d, asker);
+    return text;
+}
+
+// The editor stands between the browser and the zone, as where a user keeps it: the drag
+// passes over its tree on its way. The editor comes above the browser without being made the
+// active window, so the zone still takes the drop, and the copy the editor asks for as the
+// drag passes reaches the browser, replacing what the clipboard held before.
+using EditorCrossingTest = ZoneBrowserTest;
+
+TEST_P(EditorCrossingTest, ADragAcrossTheEditorsTreeOntoTheZoneIsStoredAndLeavesTheBrowserActive)
+{
+    program.dir().write("gleanhoard.ini", "[set]\r\nShowMainForm=1\r\nDragUseHtml=1\r\nDragUseUnicode=1\r\n"
+                                          "DragCreateNew=1\r\nDragIncludeImage=0\r\nDragHideAfterSave=0\r\n");
+    RealBrowser browser(GetParam().browser, home, server.Url("/page.html"));
+    ASSERT_GT(browser.Pid(), 0);
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    // The zone is the small one of the two windows; the editor the other.
+    ::Window editor = 0;
+    ASSERT_TRUE(Within(20s, [&] {
+        const std::vector<::Window> shown = desktop.WindowsOf(quillory);
+        if (shown.size() != 2)
+            return false;
+        const bool firstSmall = desktop.Where(shown[0]).width < desktop.Where(shown[1]).width;
+        zone = firstSmall ? shown[0] : shown[1];
+        editor = firstSmall ? shown[1] : shown[0];
+        return true;
+    })) << program.Stderr();
+    const ::Window page = PageWindow(browser);
+    ASSERT_NE(page, 0u);
+    // Right of the browser, below the zone: the drag passes it on its way up to the zone.
+    const Box browserBox = desktop.Where(page);
+    const int editorX = browserBox.x + browserBox.width + 20;
+    desktop.Move(editor, editorX, DisplayHeight(desktop.display(), DefaultScreen(desktop.display())) / 3);
+    ASSERT_TRUE(Within(5s, [&] { return desktop.Where(editor).x >= editorX; }));
+    // Something of the test's own is on the clipboard.
+    const ::Window owner = XCreateSimpleWindow(desktop.display(), desktop.Root(), -10, -10, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(desktop.display(), XInternAtom(desktop.display(), "CLIPBOARD", False), owner, CurrentTime);
+    XFlush(desktop.display());
+
+    const auto above = [&](::Window upper, ::Window lower) {
+        const std::vector<::Window> all = desktop.Stacking();
+        return std::find(all.begin(), all.end(), upper) > std::find(all.begin(), all.end(), lower);
+    };
+    ASSERT_NO_FATAL_FAILURE(DragIntoTheTree(page, 1, 2, [&](int& x, int& y) {
+        ASSERT_EQ(ActiveWindow(desktop), page);
+        const Box e = desktop.Where(editor);
+        Glide(x, y, e.x + 50, e.y + e.height * 2 / 3);  // on the tree, below its nodes
+        EXPECT_TRUE(Step(x, y, 5s, "editor-raised", [&] { return above(editor, page); }))
+            << "the editor stayed below the browser";
+        EXPECT_EQ(ActiveWindow(desktop), page) << "the editor was activated";
+    }));
+    std::string id;
+    const std::string clip = DroppedPage("\tSources", &id, false);
+    EXPECT_NE(clip.find(kText), std::string::npos) << clip;
+    // The browser ignores a Ctrl+C in the middle of its drag: the clipboard is still the
+    // test's own, or else it holds the browser's selection, never what the editor shows.
+    const ::Window clipboardOwner = desktop.SelectionOwner("CLIPBOARD");
+    if (clipboardOwner != owner) {
+        const std::string copied = ClipboardText(desktop);
+        EXPECT_NE(copied.find(kText), std::string::npos) << copied;
+    }
+    XDestroyWindow(desktop.display(), owner);
+    EndProgram();
+}
+
+INSTANTIATE_TEST_SUITE_P(RealBrowsers, EditorCrossingTest, ::testing::Values(Peers{Kind::Chromium, true}),
                          [](const ::testing::TestParamInfo<Peers>& info) { return NameOf(info.param); });
 
 }  // namespace

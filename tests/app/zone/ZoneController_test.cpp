@@ -1,4 +1,5 @@
 #include "app/zone/ZoneController.h"
+#include "app/zone/KeptClips.h"
 #include "app/zone/ZoneTargeting.h"
 #include "tests/app/editor/session/SessionFixture.h"
 #include "tests/app/zone/FakeZone.h"
@@ -6,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace ql::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 class ZoneControllerTest : public SessionFixture {
 protected:
@@ -42,22 +47,86 @@ protected:
     void SaveTree() { ASSERT_EQ(session->SaveTreeFiles(tree), TreeSave::Saved); }
 };
 
-TEST_F(ZoneControllerTest, TwoHandOversWithin100MsOpenOneDialogWithTheSecondValuesAndTheirTextAsTaken)
+// Each clip taken is a clip of the user's: two hand-overs within 100 ms get a dialog each, in
+// order, with the text each had when it was taken.
+TEST_F(ZoneControllerTest, TwoHandOversWithin100MsOpenADialogEachWithTheirTextAsTaken)
 {
     Make();
     temp.write("clip1.html", "first");
     temp.write("clip2.html", "second");
     EXPECT_EQ(zone->HandOver(temp.dir() + "clip1.html\r\nhttp://one/\r\nOne"), 0);
     timer.Advance(50);
-    zone->HandOver(temp.dir() + "clip2.html\nhttp://two/\nTwo");
+    EXPECT_EQ(zone->HandOver(temp.dir() + "clip2.html\nhttp://two/\nTwo"), 0);
     // A later capture rewriting the clip file cannot change what was taken.
     temp.write("clip2.html", "rewritten");
-    timer.Advance(200);
-    ASSERT_EQ(zoneWindow.log.size(), 2u);
-    EXPECT_EQ(zoneWindow.log[0], "front");
-    EXPECT_EQ(zoneWindow.log[1], "save homepage " + temp.dir() + "clip2.html|http://two/|Two|second\r\n");
+    timer.Advance(400);
+    EXPECT_EQ(zoneWindow.log, (std::vector<std::string>{
+                                  "front", "save homepage " + temp.dir() + "clip1.html|http://one/|One|first\r\n",
+                                  "front", "save homepage " + temp.dir() + "clip2.html|http://two/|Two|second\r\n"}));
     EXPECT_TRUE(zone->PendingHandOvers().empty());
     EXPECT_GE(editor->formShows, 1);
+}
+
+// Clips wait up to a count and a size; past either the sender hears Busy. A clip that finds
+// none waiting is taken whatever its size, and room made by a dialog is room again.
+TEST_F(ZoneControllerTest, HandOversPastTheQueuesBoundsAreRefusedAsBusy)
+{
+    const auto taken = static_cast<std::int64_t>(HandOverReply::Taken);
+    const auto busy = static_cast<std::int64_t>(HandOverReply::Busy);
+    Make();
+    temp.write("big.html", std::string(100, 'x'));
+    temp.write("small.html", "s");
+    ZoneControllerDeps limited{settings, zoneWindow, dialogs, launcher, timer};
+    limited.handOverLimits = {3, 120};
+    limited.appDir = temp.dir();
+    zone = std::make_unique<ZoneController>(std::move(limited));
+    EXPECT_EQ(zone->HandOver(temp.dir() + "big.html"), taken);
+    EXPECT_EQ(zone->HandOver(temp.dir() + "big.html"), busy);  // bytes
+    EXPECT_EQ(zone->HandOver(temp.dir() + "small.html"), taken);
+    EXPECT_EQ(zone->HandOver(temp.dir() + "small.html"), taken);
+    EXPECT_EQ(zone->HandOver(temp.dir() + "small.html"), busy);  // count
+    EXPECT_EQ(zone->PendingHandOvers().size(), 3u);
+    EXPECT_EQ(HandOverSendForReply(busy), HandOverSend::Busy);
+    EXPECT_NE(HandOverFailureLine(HandOverSend::Busy).find("too many clips"), std::string::npos);
+}
+
+// An exit keeps the clips still waiting, and the one whose dialog it closed unsaved, for the
+// next start, which offers them first, oldest first; a clip's file goes once its dialog was
+// answered. Without an exit nothing is kept.
+TEST_F(ZoneControllerTest, ClipsWaitingAtAnExitAreOfferedByTheNextStart)
+{
+    Make();
+    for (const char* name : {"a.html", "b.html", "c.html"})
+        temp.write(name, name);
+    zoneWindow.onSaveHomepage = [&](const ClipHandOver& h) {
+        if (h.Title != "A")
+            return;
+        zone->HandOver(temp.dir() + "b.html\r\nhttp://b/\r\nB");
+        zone->HandOver(temp.dir() + "c.html\r\nhttp://c/\r\nC");
+        zoneWindow.saveHomepageSaves = false;  // the exit closes it unanswered
+        zone->Exit1Click(ZoneController::ExitBy::Outside);
+    };
+    zone->HandOver(temp.dir() + "a.html\r\nhttp://a/\r\nA");
+    timer.Advance(200);
+    EXPECT_EQ(zoneWindow.log.size(), 2u);  // A's dialog only
+    EXPECT_FALSE(fs::is_empty(temp.dir() + kKeptClipsFolder));
+    for (const char* name : {"a.html", "b.html", "c.html"})
+        fs::remove(temp.dir() + name);  // the clip files are gone meanwhile
+
+    zoneWindow.log.clear();
+    zoneWindow.onSaveHomepage = nullptr;
+    zoneWindow.saveHomepageSaves = true;
+    Make();
+    zone->FormShow();
+    timer.Advance(1000);
+    std::vector<std::string> shown;
+    for (const std::string& line : zoneWindow.log)
+        if (line.rfind("save homepage ", 0) == 0)
+            shown.push_back(line);
+    EXPECT_EQ(shown, (std::vector<std::string>{"save homepage " + temp.dir() + "a.html|http://a/|A|a.html\r\n",
+                                               "save homepage " + temp.dir() + "b.html|http://b/|B|b.html\r\n",
+                                               "save homepage " + temp.dir() + "c.html|http://c/|C|c.html\r\n"}));
+    EXPECT_TRUE(fs::is_empty(temp.dir() + kKeptClipsFolder));
 }
 
 TEST_F(ZoneControllerTest, AHandOverDuringTheDialogOpensItsOwnDialogAfterTheFirstCloses)

@@ -6,6 +6,7 @@
 #include "platform/core/SafeFile.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,8 +118,16 @@ struct FakeEditorDialogs : EditorDialogs {
     std::deque<bool> answers;  // taken first, one per question; then `answer`
     std::optional<std::string> input;
     std::optional<std::string> file;
+    bool unattended = false;
+    std::function<void(const std::string&)> onMessage;  // while the box is shown
 
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void ShowMessage(const std::string& text) override
+    {
+        messages.push_back(text);
+        if (onMessage)
+            onMessage(text);
+    }
+    bool Unattended() const override { return unattended; }
     bool AskYesNo(const std::string& caption, const std::string& text) override
     {
         questions.push_back(caption + ": " + text);
