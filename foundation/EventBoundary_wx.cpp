@@ -3,6 +3,7 @@
 #include "platform/core/ErrorLog.h"
 
 #include <string_view>
+#include <wx/thread.h>
 
 namespace ql {
 
@@ -21,13 +22,32 @@ bool AtTheBoundary(std::string_view where, F&& work)
         work();
         return true;
     } catch (...) {
-        if (!ContinueAfterEscapedException(where) && wxTheApp)
-            wxTheApp->ExitMainLoop();
+        ContinueAfterEscapedException(where);
     }
     return false;
 }
 
+// A guard on another thread may run out of memory too: the loop is ended on its own thread.
+void EndMainLoop() noexcept
+{
+    if (!wxTheApp)
+        return;
+    if (wxIsMainThread()) {
+        wxTheApp->ExitMainLoop();
+        return;
+    }
+    try {
+        wxTheApp->CallAfter([] { wxTheApp->ExitMainLoop(); });
+    } catch (...) {
+        // Not even that could be queued: the program goes on until its next failure.
+    }
+}
+
 }  // namespace
+
+GuardedApp::GuardedApp() { InstallEndAfterOutOfMemory(&EndMainLoop); }
+
+GuardedApp::~GuardedApp() { InstallEndAfterOutOfMemory(nullptr); }
 
 void GuardedApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const
 {
@@ -41,12 +61,6 @@ void GuardedApp::ProcessPendingEvents()
             return;
 }
 
-bool GuardedApp::OnExceptionInMainLoop()
-{
-    if (ContinueAfterEscapedException())
-        return true;
-    ExitMainLoop();
-    return false;
-}
+bool GuardedApp::OnExceptionInMainLoop() { return ContinueAfterEscapedException(); }
 
 }  // namespace ql

@@ -9,6 +9,9 @@ namespace ql {
 
 class GuardedApp : public wxApp {
 public:
+    // Installs the loop's end as the end after running out of memory, for every guard.
+    GuardedApp();
+    ~GuardedApp() override;
     void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const override;
     void ProcessPendingEvents() override;
     bool OnExceptionInMainLoop() override;

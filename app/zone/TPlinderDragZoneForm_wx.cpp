@@ -15,6 +15,7 @@
 #include "foundation/VekOLEDrop_wx.h"
 #include "platform/core/ErrorLog.h"
 #include "platform/core/ExitDeadline.h"
+#include "platform/gui/GuiThreadPost_wx.h"
 
 #include <gtk/gtk.h>
 #include <wx/app.h>
@@ -239,10 +240,7 @@ void TPlinderDragZoneForm::StartHandOverServer()
             Safely([&] { result = controller_->HandOver(msg.Text()); });
             return result;
         },
-        [](const std::function<void()>& work) {
-            if (wxTheApp)
-                wxTheApp->CallAfter(work);
-        });
+        PostToWindow(*this));
     if (!handOver_->Listening())
         LogError("clips cannot be handed over to this instance", handOver_->Error());
 }

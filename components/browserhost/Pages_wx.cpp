@@ -149,14 +149,6 @@ void TCustomPageControles::SetHotTrack(bool value)
     Refresh();
 }
 
-void TCustomPageControles::SetOwnerDraw(bool value)
-{
-    if (value == ownerDraw_)
-        return;
-    ownerDraw_ = value;
-    Refresh();
-}
-
 void TCustomPageControles::SetImages(wxImageList* value)
 {
     images_ = value;

@@ -139,7 +139,6 @@ public:
     bool HotTrack() const { return hotTrack_; }
     void SetHotTrack(bool value);
     bool OwnerDraw() const { return ownerDraw_; }
-    void SetOwnerDraw(bool value);
     wxImageList* Images() const { return images_; }
     void SetImages(wxImageList* value);  // not owned
     TColor Color() const { return color_; }

@@ -3,6 +3,7 @@
 // back a data object of its own, which then takes the clipboard's place.
 #include "components/browserhost/WebHost_wx.h"
 
+#include "platform/core/ErrorLog.h"
 #include "platform/gui/ClipboardContent_wx.h"
 #include "platform/gui/DragBridge_wx.h"
 #include "platform/gui/WebViewEngine_wx.h"
@@ -23,9 +24,13 @@ constexpr long long kCopyToClipboardMs = 2000;
 
 void TWebHost::WatchClipboard()
 {
-    clipboardHandler_ = g_signal_connect(
-        gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "owner-change",
-        G_CALLBACK(+[](GtkClipboard*, GdkEvent*, gpointer p) { static_cast<TWebHost*>(p)->ClipboardChanged(); }), this);
+    clipboardHandler_ = g_signal_connect(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "owner-change",
+                                         G_CALLBACK(+[](GtkClipboard*, GdkEvent*, gpointer p) {
+                                             // Nothing may leave through the toolkit's C frames.
+                                             GuardHandler("browser host",
+                                                          [p] { static_cast<TWebHost*>(p)->ClipboardChanged(); });
+                                         }),
+                                         this);
 }
 
 void TWebHost::UnwatchClipboard()

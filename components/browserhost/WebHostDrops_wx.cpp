@@ -4,6 +4,7 @@
 // own drop handling is no object of ours, so none is offered to the host to wrap.
 #include "components/browserhost/WebHost_wx.h"
 
+#include "platform/core/ErrorLog.h"
 #include "platform/gui/DragBridge_wx.h"
 #include "platform/gui/WebViewEngine_wx.h"
 
@@ -21,7 +22,8 @@ void TWebHost::WatchDrags()
     g_signal_connect(
         view, "drag-motion",
         G_CALLBACK(+[](GtkWidget*, GdkDragContext* context, gint, gint, guint time, gpointer p) -> gboolean {
-            if (!static_cast<TWebHost*>(p)->DragArrived(context))
+            // Nothing may leave through the toolkit's C frames.
+            if (!GuardHandler("browser host", [&] { return static_cast<TWebHost*>(p)->DragArrived(context); }))
                 return FALSE;
             gdk_drag_status(context, static_cast<GdkDragAction>(0), time);
             return TRUE;  // this motion goes nowhere; the next one to the host's target

@@ -1,6 +1,7 @@
 #include "components/browserhost/WebHost_wx.h"
 #include "components/browserhost/WebHostDdeWindow.h"
 #include "components/browserhost/WebHostDialogs_wx.h"
+#include "platform/gui/GuiThreadPost_wx.h"
 #include "platform/gui/SelectionWatch_wx.h"
 
 #include "platform/gui/ScriptDocument.h"
@@ -58,10 +59,7 @@ std::uintptr_t VirtualKeyOf(int key, bool& extended)
 TWebHost::TWebHost(wxWindow* parent, Launcher& launcher, wxWindowID id) : wxPanel(parent, id), TWebHostCore(launcher)
 {
     // Other processes' conversations run on the GUI thread, as every message to a window does.
-    ddeWindow_ = std::make_unique<DdeWindow>(*this, [](const std::function<void()>& work) {
-        if (wxTheApp)
-            wxTheApp->CallAfter(work);
-    });
+    ddeWindow_ = std::make_unique<DdeWindow>(*this, PostToWindow(*this));
     engine_ = web::WebViewEngine::Create(this);
     if (!engine_)
         return;

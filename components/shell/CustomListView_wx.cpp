@@ -19,15 +19,6 @@ TSvCustomListView::TSvCustomListView(wxWindow* parent, wxWindowID id, const wxPo
 
 TSvCustomListView::~TSvCustomListView() = default;
 
-void TSvCustomListView::SetHeaderSortDisplayMode(TSvLvHeaderSortDisplayMode mode)
-{
-    if (mode == sortDisplay_)
-        return;
-    // Without the system's sort arrow the header shows none.
-    sortDisplay_ = ComCtlVersion.dwFileVersionMS < kComCtlSortArrow ? svlvNone : mode;
-    UpdateHeaderSortDisplay();
-}
-
 void TSvCustomListView::SetSortColumn(int column)
 {
     if (column == sortColumn_)

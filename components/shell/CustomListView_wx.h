@@ -34,7 +34,6 @@ public:
     wxMenu* ControlMenu = nullptr;
 
     TSvLvHeaderSortDisplayMode HeaderSortDisplayMode() const { return sortDisplay_; }
-    void SetHeaderSortDisplayMode(TSvLvHeaderSortDisplayMode mode);
     int SortColumn() const { return sortColumn_; }
     void SetSortColumn(int column);
     bool SortAscending() const { return sortAscending_; }

@@ -1,9 +1,8 @@
 #include "components/shell/ShellControlsStartup_wx.h"
 
-#include <wx/app.h>
-
 #include "components/shell/DeviceChangeHandler.h"
 #include "components/shell/ShellControlsUnit.h"
+#include "platform/gui/GuiThreadPost_wx.h"
 #include "platform/gui/ShellDesktop_wx.h"
 
 namespace ql::shellctl {
@@ -12,10 +11,7 @@ void StartShellControls()
 {
     if (!ShellControlsInitialised()) {
         shell::InstallDesktopShellServices();
-        InstallDeviceChangePoster([](const std::function<void()>& f) {
-            if (wxTheApp)
-                wxTheApp->CallAfter(f);
-        });
+        InstallDeviceChangePoster(PostToApplication());
     }
     InitShellControls();
 }

@@ -444,8 +444,6 @@ std::vector<const ItemIdList*> ShellListController::RelativeLists(const std::vec
     return lists;
 }
 
-int ShellListController::SelectedShellItemCount() const { return static_cast<int>(ShellSelection().size()); }
-
 DWORD ShellListController::DropEffectsOfSelection()
 {
     std::vector<int> selection = ShellSelection();

@@ -125,7 +125,6 @@ public:
     bool ItemHidden(int index) const;
     // The mark on the item's icon (OverlayOf): shared folders and links.
     int ItemOverlay(int index) const;
-    int SelectedShellItemCount() const;
     com::DWORD DropEffectsOfSelection();
 
     // Columns and order.

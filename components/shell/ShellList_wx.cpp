@@ -7,8 +7,8 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
-#include "components/shell/ControlLiveness_wx.h"
 #include "components/shell/DeviceChangeHandler.h"
+#include "components/shell/FolderWatchPoster_wx.h"
 #include "components/shell/KeyShortcut_wx.h"
 #include "components/shell/ShellControlsStartup_wx.h"
 #include "components/shell/ShellIcons_wx.h"
@@ -282,7 +282,7 @@ void TSvCustomShellList::SetBusy(bool busy) { busy_.Set(busy); }
 
 TChangeHandlerThread::Poster TSvCustomShellList::ChangePoster()
 {
-    return GuiThreadPoster(liveness_, [this] { Guard([&] { shell_.ChangeNotification(); }); });
+    return FolderWatchPoster(*this, [this] { Guard([&] { shell_.ChangeNotification(); }); });
 }
 
 // Drag and drop ---------------------------------------------------------------------------------

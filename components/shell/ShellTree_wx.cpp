@@ -5,9 +5,9 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
-#include "components/shell/ControlLiveness_wx.h"
 #include "components/shell/CustomListView_wx.h"
 #include "components/shell/DeviceChangeHandler.h"
+#include "components/shell/FolderWatchPoster_wx.h"
 #include "components/shell/KeyShortcut_wx.h"
 #include "components/shell/ShellControlsStartup_wx.h"
 #include "components/shell/ShellIcons_wx.h"
@@ -299,7 +299,7 @@ void TSvCustomShellTree::Beep() { wxBell(); }
 
 TChangeHandlerThread::Poster TSvCustomShellTree::ChangePoster()
 {
-    return GuiThreadPoster(liveness_, [this] { Guard([&] { shell_.ChangeNotification(); }); });
+    return FolderWatchPoster(*this, [this] { Guard([&] { shell_.ChangeNotification(); }); });
 }
 
 int TSvCustomShellTree::TrackMenu(const shell::PopupMenu& menu, int x, int y)

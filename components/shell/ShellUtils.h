@@ -18,15 +18,14 @@ using shell::ItemIdList;
 using shell::ULONG;
 
 // The environment facts the controls test, fixed at their most capable values (IsWinNT true,
-// common controls 6.0): the header sort arrow, the link overlays and tree tool tips are always
-// on. The thresholds are the versions each of them needs.
+// common controls 6.0): the link overlays and tree tool tips are always on. The thresholds are
+// the versions each of them needs.
 struct TComCtlVersion {
     std::uint32_t dwFileVersionLS = 0;
     std::uint32_t dwFileVersionMS = 0;
 };
 inline constexpr TComCtlVersion ComCtlVersion{0, 6u << 16};
 inline constexpr bool IsWinNT() { return true; }
-inline constexpr std::uint32_t kComCtlSortArrow = 0x40046;
 inline constexpr std::uint32_t kComCtlOverlays = 0x40047;
 inline constexpr std::uint32_t kComCtlTreeToolTips = 0x40048;
 

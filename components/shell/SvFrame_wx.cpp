@@ -76,12 +76,6 @@ void TSvCustomGroup::SetDefaultDrawing(bool value)
     Refresh();
 }
 
-void TSvCustomGroup::SetFrameSpace(int value)
-{
-    frameSpace_ = value;
-    Refresh();
-}
-
 void TSvCustomGroup::SetFrameStyle(TSvFrameStyle value)
 {
     if (value == frameStyle_)

@@ -24,7 +24,6 @@ public:
     bool DefaultDrawing() const { return defaultDrawing_; }
     void SetDefaultDrawing(bool value);
     int FrameSpace() const { return frameSpace_; }
-    void SetFrameSpace(int value);
     TSvFrameStyle FrameStyle() const { return frameStyle_; }
     void SetFrameStyle(TSvFrameStyle value);
 

@@ -1,5 +1,6 @@
 #include "platform/core/ErrorLog.h"
 
+#include <atomic>
 #include <cstdio>
 #include <new>
 
@@ -44,12 +45,24 @@ void LogCurrentException(std::string_view where) noexcept
     }
 }
 
+namespace {
+// Set by the application object before its loop runs; read by guards on any thread.
+std::atomic<EndAfterOutOfMemory> endAfterOutOfMemory{nullptr};
+}  // namespace
+
+EndAfterOutOfMemory InstallEndAfterOutOfMemory(EndAfterOutOfMemory end) noexcept
+{
+    return endAfterOutOfMemory.exchange(end);
+}
+
 bool ContinueAfterEscapedException(std::string_view where) noexcept
 {
     try {
         throw;
     } catch (const std::bad_alloc&) {
         LogError(where, "out of memory; Quillory ends");
+        if (const EndAfterOutOfMemory end = endAfterOutOfMemory.load())
+            end();
         return false;
     } catch (...) {
         LogCurrentException(where);

@@ -18,13 +18,21 @@ std::string CurrentExceptionText();
 // LogError with that text; only inside a catch block.
 void LogCurrentException(std::string_view where) noexcept;
 
-// For an exception that escaped as far as the event loop (only inside a catch block): logs it
-// under `where` and tells whether the loop may go on. After running out of memory it may not:
-// the program then ends through its exit saves rather than run on with half-done work.
+// For an exception caught at an event boundary (only inside a catch block): logs it under
+// `where` and tells whether the program may go on. After running out of memory it may not: the
+// installed end is asked for, so that the program ends through its exit saves rather than run on
+// with half-done work. The event loop's boundary and GuardHandler both follow this one rule.
 bool ContinueAfterEscapedException(std::string_view where = "event loop") noexcept;
+
+// How the program ends after running out of memory: its main loop is asked to end (callable from
+// any thread), and the saves after the loop run. Installed by the application object; without one
+// (tools, headless tests) the log line is all. Gives the one it replaces.
+using EndAfterOutOfMemory = void (*)() noexcept;
+EndAfterOutOfMemory InstallEndAfterOutOfMemory(EndAfterOutOfMemory end) noexcept;
 
 // Runs `handler`; an exception it throws is logged under `where` and goes no further; `tell`,
 // where the user is to be told as well, then gets its text (what `tell` throws is logged too).
+// Running out of memory ends the program instead, as at the event loop (nothing is told).
 // True when the handler returned normally (and, for a handler that returns bool, returned true).
 template <class F, class Tell>
 bool GuardHandler(std::string_view where, F&& handler, Tell&& tell) noexcept
@@ -37,7 +45,8 @@ bool GuardHandler(std::string_view where, F&& handler, Tell&& tell) noexcept
             return true;
         }
     } catch (...) {
-        LogCurrentException(where);
+        if (!ContinueAfterEscapedException(where))
+            return false;
         try {
             const std::string text = CurrentExceptionText();
             tell(text);

@@ -63,15 +63,8 @@ bool RealBrowser::Installed(Kind kind) { return ::access(kind == Kind::Chromium 
 RealBrowser::RealBrowser(Kind kind, const std::string& home, const std::string& url) : kind_(kind), home_(home)
 {
     SpawnOptions options;
-    // The browsers put their own sockets below TMPDIR: a folder of the home's, short whatever
-    // the test run's TMPDIR is.
-    fs::create_directories(home + "tmp");
-    options.env = {"HOME=" + home,
-                   "XDG_CONFIG_HOME=" + home + ".config",
-                   "XDG_CACHE_HOME=" + home + ".cache",
-                   "XDG_DATA_HOME=" + home + ".local/share",
-                   "TMPDIR=" + home + "tmp",
-                   "MOZ_CRASHREPORTER_DISABLE=1"};
+    options.env = {"HOME=" + home, "XDG_CONFIG_HOME=" + home + ".config", "XDG_CACHE_HOME=" + home + ".cache",
+                   "XDG_DATA_HOME=" + home + ".local/share", "MOZ_CRASHREPORTER_DISABLE=1"};
     options.stdoutFile = options.stderrFile = home + "browser.log";
     options.ownGroup = true;
     std::vector<std::string> argv;

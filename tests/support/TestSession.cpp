@@ -38,6 +38,9 @@ std::unique_ptr<TempDir> PrivateSession()
             fs::create_directory_symlink(real, system / name);
     }
     setenv("XDG_DATA_DIRS", system.c_str(), 1);
+    // What the tests start (the program, the browsers) puts its sockets below TMPDIR: a short one.
+    fs::create_directories(root->path() / "tmp");
+    setenv("TMPDIR", (root->path() / "tmp").c_str(), 1);
     setenv(kSessionVar, root->path().c_str(), 1);
     return root;
 }

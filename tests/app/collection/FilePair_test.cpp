@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <string_view>
 
 namespace ql {
 namespace {
@@ -95,6 +97,44 @@ TEST_F(FilePairTest, TheFolderIsFlushedOnceBothNewFilesAreInPlace)
     EXPECT_EQ(atFolderFlush.back(), "new frame|new data marked");
     EXPECT_EQ(pair(), "new frame|new data");
     EXPECT_FALSE(exists(".tvframe.commit") || exists(".tvframe.new") || exists(".tvdata.new"));
+}
+
+// A folder flush that fails is a failed save, never a quiet one. Failing at the commit, the
+// marker goes with the staged files and the old pair stands; failing after the renames, the new
+// pair is in place but may not outlast a power cut. A recovery whose flush fails keeps its marker,
+// so the next one finishes the job.
+TEST_F(FilePairTest, AFolderFlushThatFailsFailsTheReplacementOrTheRecovery)
+{
+    oldPair();
+    test::FlushRecorder flushes;
+    auto failFrom = [&flushes](std::string_view at) {
+        return [&flushes, at](std::string_view step) {
+            if (step == at)
+                flushes.FailFolderFlushes(EIO);
+        };
+    };
+    std::string error;
+    EXPECT_FALSE(ReplaceFilePair(dir(), names, "new frame", "new data", &error, failFrom("commit")));
+    EXPECT_EQ(pair(), "old frame|old data");
+    EXPECT_FALSE(exists(".tvframe.commit") || exists(".tvframe.new") || exists(".tvdata.new"));
+
+    flushes.FailFolderFlushes(0);
+    error.clear();
+    EXPECT_FALSE(ReplaceFilePair(dir(), names, "new frame", "new data", &error, failFrom("finish")));
+    EXPECT_NE(error.find("cannot flush " + dir()), std::string::npos) << error;
+    EXPECT_EQ(pair(), "new frame|new data");
+    EXPECT_FALSE(exists(".tvframe.commit"));
+
+    temp.write(".tvframe.new", "newer frame");
+    temp.write(".tvdata.new", "newer data");
+    temp.write(".tvframe.commit", "");
+    flushes.FailFolderFlushes(EIO);
+    EXPECT_EQ(RecoverFilePair(dir(), names), FilePairRecovery::Failed);
+    EXPECT_TRUE(exists(".tvframe.commit"));
+    flushes.FailFolderFlushes(0);
+    EXPECT_EQ(RecoverFilePair(dir(), names), FilePairRecovery::RolledForward);
+    EXPECT_EQ(pair(), "newer frame|newer data");
+    EXPECT_FALSE(exists(".tvframe.commit"));
 }
 
 // Only the second rename of a committed replacement fails (a folder cannot replace a file):

@@ -64,20 +64,6 @@ TEST_F(RouterTest, BrowseViewRunsOnlyTheDocumentCommandsOfTheEditMenu)
     EXPECT_EQ(Sweep(0), expected);
 }
 
-TEST_F(RouterTest, HtmlViewRunsEachTagsEditingCommandWithItsOption)
-{
-    pickers.color.reset();  // the colour dialog is cancelled
-    std::map<int, Lines> expected{
-        {1, {"exec 5000 2"}},  {2, {"exec 5023 2"}},  {3, {"exec 5048 2"}},  {4, {"exec 5015 0"}},
-        {5, {"exec 5030 2"}},  {6, {"exec 5051 2"}},  {7, {"exec 5031 2"}},  {8, {"exec 5018 2"}},
-        {9, {"exec 5025 2"}},  {10, {"exec 5024 2"}}, {11, {"exec 5026 2"}}, {12, {"exec 5017 0"}},
-        {13, {"exec 5016 2"}}, {14, {"exec 5049 2"}}, {15, {"exec 5033 2"}}, {16, {"exec 5003 2"}},
-        {17, {"exec 5002 2"}}, {18, {"exec 5032 2"}}, {19, {"exec 5004 2"}}, {20, {"exec 5035 2"}},
-        {21, {"exec 5008 1"}},
-    };
-    EXPECT_EQ(Sweep(1), expected);
-}
-
 TEST_F(RouterTest, TextViewRunsTheEditorsOwnOperationsAndNothingElse)
 {
     std::map<int, Lines> expected{

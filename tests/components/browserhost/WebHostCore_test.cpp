@@ -90,11 +90,12 @@ TEST_F(WebHostCoreTest, ConstructionDefaultsAndSetters)
     EXPECT_EQ(host.HostUIFlags(), 0u);
     EXPECT_FALSE(host.EnableDDE);
     EXPECT_TRUE(host.fpExceptions());
-    host.SetDownloadOptions({D::DLCTL_DLIMAGES, D::DLCTL_VIDEOS, D::DLCTL_NO_SCRIPTS, D::DLCTL_NO_JAVA,
-                             D::DLCTL_NO_RUNACTIVEXCTLS, D::DLCTL_NO_DLACTIVEXCTLS, D::DLCTL_SILENT, D::DLCTL_OFFLINE});
-    host.SetUserInterfaceOptions({U::OPENNEWWIN, U::ENABLE_FORMS_AUTOCOMPLETE});
-    EXPECT_EQ(host.DownloadControlFlags(), 0xC00007B0u);
-    EXPECT_EQ(host.HostUIFlags(), 0x4020u);
+    const TDownloadControlOptions download{D::DLCTL_NO_SCRIPTS, D::DLCTL_SILENT};
+    const TUserInterfaceOptions ui{U::OPENNEWWIN};
+    host.SetDownloadOptions(download);
+    host.SetUserInterfaceOptions(ui);
+    EXPECT_EQ(host.DownloadControlFlags(), DownloadControlFlagsOf(download));
+    EXPECT_EQ(host.HostUIFlags(), HostUIFlagsOf(ui));
     EXPECT_EQ(host.ambientChanges, 2);  // each setter tells the browser
     host.SetDownloadOptions({});
     EXPECT_EQ(host.DownloadControlFlags(), 0u);

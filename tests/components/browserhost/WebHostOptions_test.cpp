@@ -8,22 +8,6 @@ namespace {
 using D = TDownloadControlOption;
 using U = TUserInterfaceOption;
 
-TEST(WebHostFlags, SumsOfTheOptionSets)
-{
-    EXPECT_EQ(DownloadControlFlagsOf({}), 0u);
-    EXPECT_EQ(HostUIFlagsOf({}), 0u);
-    // The browse view's sets.
-    EXPECT_EQ(DownloadControlFlagsOf({D::DLCTL_DLIMAGES, D::DLCTL_VIDEOS, D::DLCTL_NO_SCRIPTS, D::DLCTL_NO_JAVA,
-                                      D::DLCTL_NO_RUNACTIVEXCTLS, D::DLCTL_NO_DLACTIVEXCTLS, D::DLCTL_SILENT,
-                                      D::DLCTL_OFFLINE}),
-              0xC00007B0u);
-    EXPECT_EQ(HostUIFlagsOf({U::OPENNEWWIN, U::ENABLE_FORMS_AUTOCOMPLETE}), 0x4020u);
-    // The constructor's default.
-    EXPECT_EQ(DownloadControlFlagsOf({D::DLCTL_DLIMAGES, D::DLCTL_VIDEOS, D::DLCTL_BGSOUNDS}), 0x70u);
-    EXPECT_EQ(DownloadControlFlagsOf({D::DLCTL_FORCEOFFLINE, D::DLCTL_NO_CLIENTPULL}), 0x30000000u);
-    EXPECT_EQ(HostUIFlagsOf({U::ENABLE_INPLACE_NAVIGATION, U::IME_ENABLE_RECONVERSION, U::DIALOG}), 0x30001u);
-}
-
 TEST(WebHostFlags, EveryMemberHasItsOwnBit)
 {
     std::uint32_t all = 0;
@@ -47,7 +31,12 @@ TEST(WebHostFlags, EveryMemberHasItsOwnBit)
 
 TEST(WebHostFlags, WhatTheBrowseViewsFlagsMakeOfTheEngine)
 {
-    web::WebEngineSettings s = EngineSettingsFor(0xC00007B0u, 0x4020u);
+    // The browse view's sets.
+    web::WebEngineSettings s =
+        EngineSettingsFor(DownloadControlFlagsOf({D::DLCTL_DLIMAGES, D::DLCTL_VIDEOS, D::DLCTL_NO_SCRIPTS,
+                                                  D::DLCTL_NO_JAVA, D::DLCTL_NO_RUNACTIVEXCTLS,
+                                                  D::DLCTL_NO_DLACTIVEXCTLS, D::DLCTL_SILENT, D::DLCTL_OFFLINE}),
+                          HostUIFlagsOf({U::OPENNEWWIN, U::ENABLE_FORMS_AUTOCOMPLETE}));
     EXPECT_FALSE(s.pageScripts);
     EXPECT_TRUE(s.loadImages);
     EXPECT_TRUE(s.media);

@@ -37,9 +37,11 @@ TEST(TSvDeviceChangeHandler, RelaysDeviceChangesToSubscribersInOrder)
     handler.AddHandler(&b, [&](TSvDeviceChangeHandler&, TMessage&) { calls.push_back("b"); });
 
     EXPECT_EQ(handler.WindowProc(WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 7), 0);
+    EXPECT_EQ(handler.WindowProc(WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, 7), 0);
     EXPECT_TRUE(calls.empty());  // answered at once, subscribers run from the queue
     queue.Run();
-    EXPECT_EQ(calls, (std::vector<std::string>{"a32768", "b"}));
+    // Each change reaches every subscriber before the next change does.
+    EXPECT_EQ(calls, (std::vector<std::string>{"a32768", "b", "a32772", "b"}));
     EXPECT_EQ(handler.WindowProc(WM_QUERYENDSESSION, 0, 0), 1);
     EXPECT_EQ(handler.WindowProc(0x1234, 0, 0), 0);
 }

@@ -1,5 +1,6 @@
 #include "platform/core/CopyDataTransport.h"
 
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/TempDir.h"
 
 #include <atomic>
@@ -8,8 +9,10 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <linux/sockios.h>
 #include <mutex>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -40,6 +43,12 @@ public:
         return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
     }
     void shutdownWrite() { ::shutdown(fd_, SHUT_WR); }
+    // Whether the server has read everything sent so far.
+    bool allRead() const
+    {
+        int unread = -1;
+        return ::ioctl(fd_, SIOCOUTQ, &unread) == 0 && unread == 0;
+    }
     // Everything the server sends until it closes (bounded by a deadline).
     std::string readUntilClosed()
     {
@@ -494,13 +503,18 @@ int ConnectIdle(const std::string& path, std::chrono::steady_clock::time_point d
 }
 
 // A full table gives up its idle peers for new ones, and the backlog is taken at once: with a
-// hundred silent connections open a sender is answered within a second.
+// hundred silent connections open a sender is answered within a second. A peer halfway through
+// its frame keeps its place meanwhile.
 TEST(CopyDataTransport, IdlePeersNeverKeepASenderOut)
 {
     ql::test::ScopedXdgEnv env;
     Recorder rec;
     CopyDataServer server("TTestForm", rec.handler(5));
     ASSERT_TRUE(server.Listening());
+    RawPeer midway(server.SocketPath());
+    const std::string frame = *EncodeCopyDataFrame(CopyDataMessage::FromText("midway", 0, 0));
+    ASSERT_TRUE(midway.connected() && midway.send(frame.substr(0, 12)));
+    ASSERT_TRUE(ql::test::WaitUntil([&] { return midway.allRead(); }, std::chrono::seconds(2)));
     std::vector<int> idle;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     for (int i = 0; i < 100; ++i)
@@ -516,6 +530,9 @@ TEST(CopyDataTransport, IdlePeersNeverKeepASenderOut)
     EXPECT_LT(latency, std::chrono::milliseconds(1000));
     std::cout << "[          ] hand-over latency with 100 idle peers: "
               << std::chrono::duration_cast<std::chrono::microseconds>(latency).count() / 1000.0 << " ms\n";
+    ASSERT_TRUE(midway.send(frame.substr(12)));
+    EXPECT_EQ(midway.readUntilClosed(), EncodeCopyDataReply(5));
+    EXPECT_EQ(rec.last.Text(), "midway");
     for (int fd : idle)
         if (fd >= 0)
             ::close(fd);

@@ -45,9 +45,14 @@ TEST(ErrorLog, TheGuardKeepsEveryExceptionAndLogsItWithItsPlace)
         "quillory: shell list: no folder\nquillory: shell list: unexpected failure\nquillory: shell list: no box\n");
 }
 
-// What escapes to the event loop is logged; only running out of memory ends the loop.
-TEST(ErrorLog, OnlyRunningOutOfMemoryEndsTheEventLoop)
+int endsAskedFor = 0;
+void countEnd() noexcept { ++endsAskedFor; }
+
+// What escapes to the event loop, or stops at a guard, is logged; only running out of memory ends
+// the program, by the same rule at both.
+TEST(ErrorLog, OnlyRunningOutOfMemoryEndsTheProgramAtTheLoopAndAtAGuard)
 {
+    const EndAfterOutOfMemory before = InstallEndAfterOutOfMemory(&countEnd);
     auto after = [](auto thrown) {
         try {
             throw thrown;
@@ -55,12 +60,24 @@ TEST(ErrorLog, OnlyRunningOutOfMemoryEndsTheEventLoop)
             return ContinueAfterEscapedException();
         }
     };
+    std::vector<std::string> told;
+    auto tell = [&](const std::string& text) { told.push_back(text); };
     testing::internal::CaptureStderr();
     EXPECT_TRUE(after(std::logic_error("a handler's bug")));
+    EXPECT_FALSE(GuardHandler(
+        "drop zone", [] { throw std::runtime_error("no page"); }, tell));
+    EXPECT_EQ(endsAskedFor, 0);
     EXPECT_FALSE(after(std::bad_alloc()));
-    const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("quillory: event loop: a handler's bug\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("out of memory"), std::string::npos) << log;
+    EXPECT_EQ(endsAskedFor, 1);
+    EXPECT_FALSE(GuardHandler(
+        "drop zone", [] { throw std::bad_alloc(); }, tell));
+    EXPECT_EQ(endsAskedFor, 2);
+    EXPECT_EQ(told, std::vector<std::string>{"no page"});
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "quillory: event loop: a handler's bug\nquillory: drop zone: no page\n"
+        "quillory: event loop: out of memory; Quillory ends\nquillory: drop zone: out of memory; Quillory ends\n");
+    InstallEndAfterOutOfMemory(before);
 }
 
 // A process that hangs after an exit was asked for from outside ends by the deadline.

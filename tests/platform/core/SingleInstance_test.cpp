@@ -3,11 +3,29 @@
 
 #include "tests/support/TempDir.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+// While set, flock() of this test program fails with it (as on a file system without locks).
+int flockError = 0;
+}  // namespace
+
+extern "C" int flock(int fd, int operation) noexcept
+{
+    if (flockError) {
+        errno = flockError;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_flock, fd, operation));
+}
 
 using ql::SingleInstanceLock;
 using State = SingleInstanceLock::State;
@@ -79,6 +97,31 @@ TEST(SingleInstance, CrashedHolderFreesTheLock)
     EXPECT_EQ(after.state(), State::Acquired);
     for (int fd : {ready[0], ready[1], hold[0], hold[1]})
         close(fd);
+}
+
+// A lock that cannot be taken tells nothing of other instances: neither a lock file that cannot
+// be opened nor a lock the file system refuses counts as held elsewhere, and the reason names
+// the file.
+TEST(SingleInstance, ALockThatCannotBeTakenIsNoOtherInstanceAndSaysWhy)
+{
+    ql::test::ScopedXdgEnv env;
+    const auto file = env.root().path() / "runtime" / "quillory" / "thGleanhoard.lock";
+    std::filesystem::create_directories(file);  // a folder where the file goes
+    std::filesystem::permissions(file.parent_path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    {
+        SingleInstanceLock lock;
+        EXPECT_EQ(lock.state(), State::Unavailable);
+        EXPECT_NE(lock.Problem().find("cannot open " + file.string()), std::string::npos) << lock.Problem();
+    }
+    std::filesystem::remove(file);
+    flockError = ENOLCK;
+    SingleInstanceLock lock;
+    flockError = 0;
+    EXPECT_EQ(lock.state(), State::Unavailable);
+    EXPECT_FALSE(lock.AnotherInstanceRuns());
+    EXPECT_NE(lock.Problem().find("cannot lock " + file.string() + ": " + std::strerror(ENOLCK)), std::string::npos)
+        << lock.Problem();
 }
 
 TEST(SingleInstance, NoRuntimeFolderCountsAsNoOtherInstance)

@@ -3,12 +3,13 @@
 #include <functional>
 
 #include "components/shell/ChangeHandlerThread.h"
-#include "components/shell/ControlLiveness.h"
+
+class wxWindow;
 
 namespace ql::shellctl {
 
 // Each post only queues `step` to the GUI thread (the control is looked at there alone), where
-// it runs while the control lives.
-TChangeHandlerThread::Poster GuiThreadPoster(const TControlLiveness& liveness, std::function<void()> step);
+// it runs while `control` exists. Made on the GUI thread.
+TChangeHandlerThread::Poster FolderWatchPoster(wxWindow& control, std::function<void()> step);
 
 }  // namespace ql::shellctl
