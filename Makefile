@@ -29,8 +29,8 @@ CLANG_FORMAT = $(firstword $(shell command -v clang-format-14 clang-format 2>/de
 # `make tidy TIDY_BASE=main` checks only the sources changed since main; unset, all of them.
 TIDY_BASE ?=
 
-.PHONY: all deps configure build asan tsan test test-headless test-tsan suite fuzz fuzz-deps fuzz-build run bench \
-        clean format format-check structure tidy
+.PHONY: all deps configure build asan tsan test test-headless test-tsan suite soak fuzz fuzz-deps fuzz-build run \
+        bench clean format format-check structure tidy
 
 all: build
 
@@ -111,6 +111,14 @@ test: deps
 # The whole suite runs on one Xvfb display managed by a real window manager, as a desktop is.
 suite: build
 	$(XVFB) dbus-run-session -- tests/support/with-window-manager ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The soak of the real program for longer: one seed for MINUTES; a failure names its seed and step.
+SEED ?= 1
+MINUTES ?= 10
+soak: build
+	$(XVFB) dbus-run-session -- tests/support/with-window-manager env QUILLORY_SOAK_SEED=$(SEED) \
+	  QUILLORY_SOAK_MINUTES=$(MINUTES) QUILLORY_TEST_BUILD=$(CURDIR)/$(BUILD) GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
+	  WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1 $(BUILD)/tests/app/soak/app_soak_guitests
 
 fuzz-deps: deps
 	@if ! command -v clang++ >/dev/null 2>&1; then \
