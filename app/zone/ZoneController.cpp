@@ -23,11 +23,11 @@ bool Guarded(F&& step)
     return GuardHandler("drop zone", std::forward<F>(step));
 }
 
-// The clip file's text with CR LF line ends, or nothing when it is no readable file of a
-// page's size.
+// The clip file's text with CR LF line ends, or nothing when it is no readable regular file of
+// a page's size (a pipe is refused without waiting for a writer).
 std::optional<std::string> ReadClipText(const std::string& file)
 {
-    if (file.empty() || !FileExists(file))
+    if (file.empty())
         return std::nullopt;
     std::optional<std::string> bytes = ReadFileBytes(file, kMaxPageBytes);
     if (!bytes)

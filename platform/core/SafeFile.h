@@ -26,12 +26,18 @@ namespace ql {
 // the number removed.
 std::size_t RemoveStaleTemporaries(const std::string& folder);
 
-// The whole file as bytes, or nullopt when it cannot be opened or read. Reads at most
+// The whole file as bytes, or nullopt when it cannot be opened or read or is no regular file
+// (a pipe is refused without waiting for a writer). Reads at most
 // `maxBytes` (the file counts as unreadable when it is larger).
 std::optional<std::string> ReadFileBytes(const std::string& path, std::uint64_t maxBytes = UINT64_MAX);
 
 bool FileExists(const std::string& path);       // a regular file (links followed)
 bool DirectoryExists(const std::string& path);  // a folder (links followed)
+
+// What a name is, links not followed: a link, folder, pipe or device is Other, and so is a name
+// that cannot be looked up for another reason than its absence.
+enum class PathKind { Missing, RegularFile, Other };
+PathKind KindOfPath(const std::string& path);
 
 // Which folder a path names (links followed): the same value for as long as that folder
 // exists, another one once the path names a new folder.

@@ -149,7 +149,14 @@ bool PageSession::PreparePageFile(const std::string& pageId)
     s.CurrentNodeId = id;
     s.CurrentPageFile = PageFileName(CollectionDir(), id);
     const std::string& file = s.CurrentPageFile;
-    if (!FileExists(file) && EnsureCollectionFolder() && !SaveTextToFile("", file))
+    const PathKind kind = KindOfPath(file);
+    if (kind == PathKind::Other) {
+        dialogs_.ShowMessage("The page " + file +
+                             " is not a regular file (it is a link, folder, pipe or device). Quillory leaves it as it "
+                             "is: it is not shown, and nothing is saved into it.");
+        return false;
+    }
+    if (kind == PathKind::Missing && EnsureCollectionFolder() && !SaveTextToFile("", file))
         ReportSaveFailure();
 
     if (s.AutoChangeTxtToHtml || homepageImport_) {
@@ -175,8 +182,11 @@ bool PageSession::PreparePageFile(const std::string& pageId)
 
 void PageSession::ShowCurrentPage(const std::string& pageId)
 {
-    if (!PreparePageFile(pageId))
+    if (!PreparePageFile(pageId)) {
+        if (!PageFileUsable(ctx_.settings.CurrentPageFile))
+            ShowNoPage();
         return;
+    }
     const std::string& file = ctx_.settings.CurrentPageFile;
     switch (views_.ActiveView()) {
     case kViewHtml:
@@ -205,16 +215,32 @@ void PageSession::ShowCurrentPage(const std::string& pageId)
     viewPageFile_ = file;
 }
 
+void PageSession::ShowNoPage()
+{
+    // Nothing of the page shown before stays in the view, to be saved as this one's.
+    viewPageFile_.clear();
+    if (views_.ActiveView() == kViewHtml) {
+        views_.HtmlNewDocument();
+        MarkHtmlViewSaved();
+    } else if (views_.ActiveView() == kViewText) {
+        views_.SetTextContent("", false);
+        views_.SetTextReadOnly(true);
+        textUnreadable_ = true;
+    }
+}
+
 void PageSession::LoadPageIntoHtmlView(const std::string& file) { views_.HtmlLoadDocument(file); }
+
+bool PageSession::PageFileUsable(const std::string& file) { return KindOfPath(file) != PathKind::Other; }
 
 bool PageSession::SavePageText(const std::string& text, const std::string& file)
 {
-    return CollectionFolderUnmoved() && SaveTextToFile(text, file);
+    return CollectionFolderUnmoved() && PageFileUsable(file) && SaveTextToFile(text, file);
 }
 
 bool PageSession::WritePageFile(const std::string& file, const std::string& text)
 {
-    if (!CollectionFolderUnmoved())
+    if (!CollectionFolderUnmoved() || !PageFileUsable(file))
         return false;
     if (auto previous = ReadFileBytes(file, kMaxPageBytes)) {
         // The copy is a convenience: the page is saved without it, and the failure noted.

@@ -175,6 +175,10 @@ private:
         }
     };
 
+    // A page name that holds no regular file (a link, folder, pipe or device) is neither read
+    // as a page nor replaced by one.
+    static bool PageFileUsable(const std::string& file);
+    void ShowNoPage();  // the active view emptied, and saved nowhere
     // Rewrites the current page's file; false when it could not be read or written.
     [[nodiscard]] bool TransformCurrentPage(std::string (*transform)(std::string_view));
     // The same, then shows it again; a failure is told instead.

@@ -5,6 +5,7 @@
 #include "tests/support/FakeLauncher.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace ql::test {
 namespace {
@@ -83,16 +84,18 @@ TEST_F(ZoneControllerTest, AHandOverDuringTheDialogOpensItsOwnDialogAfterTheFirs
     EXPECT_EQ(maxDepth, 1);
 }
 
-// An empty frame, a file that is not there or a folder: no clip to save, so no dialog and no
-// node; the sender hears the refusal and says so.
+// An empty frame, a file that is not there, a folder or a pipe (read without waiting for a
+// writer): no clip to save, so no dialog and no node; the sender hears the refusal and says so.
 TEST_F(ZoneControllerTest, AHandOverWithoutAReadableClipFileIsRefused)
 {
     Make();
     temp.write("folder/inside", "x");
+    ASSERT_EQ(::mkfifo((temp.dir() + "pipe.html").c_str(), 0600), 0);
     const auto refused = static_cast<std::int64_t>(HandOverReply::NoClipFile);
     EXPECT_EQ(zone->HandOver(""), refused);
     EXPECT_EQ(zone->HandOver(temp.dir() + "missing.html\r\nhttp://u/\r\nT"), refused);
     EXPECT_EQ(zone->HandOver(temp.dir() + "folder"), refused);
+    EXPECT_EQ(zone->HandOver(temp.dir() + "pipe.html\r\nhttp://u/\r\nT"), refused);
     timer.Advance(300);
     EXPECT_TRUE(zoneWindow.log.empty());
     EXPECT_TRUE(zone->PendingHandOvers().empty());
