@@ -65,6 +65,8 @@ ZoneEditor* ZoneController::EnsureEditorForm()
         LogError("", kEditorUnavailable);
         return nullptr;
     }
+    if (savingStopped_)
+        editor_->Session().StopSaving();
     editor_->SetActionSink(
         [this](ZoneAction action, int intervalMs, int ticks) { ScheduleAction(action, intervalMs, ticks); });
     return editor_.get();
@@ -261,6 +263,10 @@ std::string ZoneController::Exit1Click(ExitBy by)
     if (exiting_)
         return {};
     exiting_ = true;
+    if (savingStopped_) {
+        window_.Terminate();
+        return {};
+    }
     std::vector<std::string> failed;
     if (editor_) {
         if (by == ExitBy::Outside)
@@ -288,6 +294,19 @@ std::string ZoneController::Exit1Click(ExitBy by)
     for (std::size_t i = 0; i < failed.size(); ++i)
         text += (i ? (i + 1 == failed.size() ? " and " : ", ") : "") + failed[i];
     return text + ".";
+}
+
+void ZoneController::InstanceClaimTaken(const std::string& problem)
+{
+    if (exiting_ || savingStopped_)
+        return;
+    savingStopped_ = true;
+    if (editor_)
+        editor_->Session().StopSaving();
+    LogError("single instance", problem + "; this instance ends without saving");
+    // An exit while the box waits (a signal) closes it and ends the same way.
+    dialogs_.ShowMessage(kClaimTakenMessage);
+    Exit1Click(ExitBy::Outside);
 }
 
 // ---- drags and drops ---------------------------------------------------------------------

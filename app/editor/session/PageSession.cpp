@@ -122,6 +122,11 @@ bool PageSession::CollectionFolderMoved() const
 
 bool PageSession::CollectionFolderUnmoved()
 {
+    if (savingStopped_) {
+        dialogs_.ShowMessage(std::string(kSavingFailed) +
+                             ": another Quillory runs on this collection now, so this one saves nothing more.");
+        return false;
+    }
     if (!CollectionFolderMoved())
         return true;
     dialogs_.ShowMessage(std::string(kSavingFailed) + ": the collection folder " + CollectionDir() +

@@ -154,8 +154,12 @@ public:
     [[nodiscard]] bool EnsureCollectionFolder();
     // The collection folder is the one the tree was loaded from (or made by this session); once
     // it was moved, renamed or replaced, saving into its path would make a collection whose
-    // tree names pages that are not there. Tells the user when it is not.
+    // tree names pages that are not there. Tells the user when it is not, and also refuses (and
+    // tells) once saving was stopped.
     bool CollectionFolderUnmoved();
+    // Another instance works on the collection now: nothing of this session's is written any
+    // more, which would overwrite that one's tree and pages.
+    void StopSaving() { savingStopped_ = true; }
     // The same question without telling the user: true once the collection folder was moved,
     // renamed or replaced.
     bool CollectionFolderMoved() const;
@@ -196,6 +200,7 @@ private:
     UrlCacheLookup findCachedFile_;
     // The page file the active view's document belongs to; saves go there.
     std::string viewPageFile_;
+    bool savingStopped_ = false;
     std::optional<PendingPictures> pendingPictures_;
     std::optional<ClipboardAppend> clipboardAppend_;
     bool homepageImport_ = false;

@@ -4,11 +4,15 @@
 #include "tests/app/zone/FakeZone.h"
 #include "tests/support/FakeLauncher.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace ql::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 class ZoneControllerTest : public SessionFixture {
 protected:
@@ -189,6 +193,24 @@ TEST_F(ZoneControllerTest, AnExitFromOutsideRunsItsSavesWithoutBoxesThatWait)
     zone->EnsureEditorForm();
     zone->Exit1Click();
     EXPECT_FALSE(editor->unattended);
+}
+
+// Another start took the single-instance lock and runs a zone on the collection: this one tells
+// the user and ends, and neither its exit nor a clip arriving meanwhile writes anything.
+TEST_F(ZoneControllerTest, AZoneWhoseLockAnotherStartTookSavesNothingMoreAndEnds)
+{
+    tree.Select(AddPage(nullptr, "A", "a", "x"));
+    Make();
+    zone->EnsureEditorForm();
+    zone->InstanceClaimTaken("another Quillory took the single-instance lock");
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{kClaimTakenMessage});
+    EXPECT_TRUE(zoneWindow.terminated);
+    EXPECT_EQ(settingsSaves, 0);
+    clips->SetClipTarget(tree.NodeAt(0));
+    EXPECT_EQ(clips->AddTextClip("late"), nullptr);
+    EXPECT_EQ(zone->Exit1Click(ZoneController::ExitBy::Outside), "");
+    EXPECT_EQ(settingsSaves, 0);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), 1);  // a.html alone
 }
 
 TEST_F(ZoneControllerTest, ExitWithoutAnEditorSavesTheSettings)
