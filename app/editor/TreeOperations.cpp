@@ -103,9 +103,10 @@ bool TreeOperations::InitNewNodePage(TreeNode* node)
                                            : std::nullopt;
     if (templ) {
         // A node whose page was never written would later show, and save, an empty page.
-        if (!session_.EnsureCollectionFolder() || !WriteFileAtomic(PageFileName(CollectionDir(), id), *templ)) {
+        if (std::string error;
+            !session_.EnsureCollectionFolder() || !WriteFileAtomic(PageFileName(CollectionDir(), id), *templ, &error)) {
             tree.Delete(node);
-            session_.ReportSaveFailure();
+            session_.ReportSaveFailure(error);
             return false;
         }
     } else {
@@ -224,9 +225,10 @@ bool TreeOperations::TVEdited(TreeNode* node, const std::string& text)
             if (ec) {
                 // The old file stays until its copy is complete.
                 std::optional<std::string> bytes = ReadFileBytes(oldFile, kMaxPageBytes);
-                if (!bytes || !WriteFileAtomic(newFile, *bytes)) {
+                std::string error = bytes ? std::string() : "cannot read " + oldFile;
+                if (!bytes || !WriteFileAtomic(newFile, *bytes, &error)) {
                     tree.SetText(node, oldText);
-                    session_.ReportSaveFailure();
+                    session_.ReportSaveFailure(error);
                     return false;
                 }
                 fs::remove(oldFile, ec);

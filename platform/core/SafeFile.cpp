@@ -63,6 +63,7 @@ bool fail(std::string* error, const std::string& what)
 // ".html", and picture names (taken from addresses) never hold '='.
 constexpr char kTempMarker[] = ".tmp=";
 constexpr std::size_t kTempRandomChars = 6;  // mkstemp's XXXXXX
+static_assert(kMaxAtomicFileNameBytes + 1 + sizeof kTempMarker - 1 + kTempRandomChars == 255);
 
 // "." + name + ".tmp=" + six letters or digits: the names WriteFileAtomic gives its temporaries.
 bool isOurTemporaryName(const std::string& name)

@@ -16,6 +16,10 @@ namespace ql {
 // `error`, when given, receives a short reason in plain words.
 [[nodiscard]] bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error = nullptr);
 
+// The longest file name WriteFileAtomic can write: its temporary's name ("." + name + ".tmp="
+// + six letters) must fit within the 255 bytes a file name may have.
+inline constexpr std::size_t kMaxAtomicFileNameBytes = 255 - 12;
+
 // Flushes a folder's entries (renames, new and removed names) to the disk; false on failure.
 // A file system that cannot flush folders at all (some shared and network folders answer
 // EINVAL) counts as flushed: nothing more can be done there, and every save would fail.

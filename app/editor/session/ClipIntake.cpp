@@ -55,10 +55,10 @@ TreeNode* ClipIntake::StoreClip(const std::string& content, const std::string& t
         const std::string id = session_.MakeNodeFileName(*node);
         tree.SetPageId(node, id);
         const std::string file = PageFileName(s.CollectionDir, id);
-        if (!session_.EnsureCollectionFolder() || !SaveTextToFile(content, file)) {
+        if (std::string error; !session_.EnsureCollectionFolder() || !SaveTextToFile(content, file, &error)) {
             // No node is kept without its page: it would show, and later save, an empty one.
             tree.Delete(node);
-            session_.ReportSaveFailure();
+            session_.ReportSaveFailure(error);
             return nullptr;
         }
         if (keepPictures)

@@ -8,6 +8,7 @@
 #include "platform/core/SafeFile.h"
 
 #include <filesystem>
+#include <utility>
 
 namespace ql {
 
@@ -161,8 +162,8 @@ bool PageSession::PreparePageFile(const std::string& pageId)
                              "is: it is not shown, and nothing is saved into it.");
         return false;
     }
-    if (kind == PathKind::Missing && EnsureCollectionFolder() && !SaveTextToFile("", file))
-        ReportSaveFailure();
+    if (std::string error; kind == PathKind::Missing && EnsureCollectionFolder() && !SaveTextToFile("", file, &error))
+        ReportSaveFailure(error);
 
     if (s.AutoChangeTxtToHtml || homepageImport_) {
         if (auto bytes = ReadFileBytes(file, kMaxPageBytes)) {
@@ -236,15 +237,23 @@ void PageSession::ShowNoPage()
 
 void PageSession::LoadPageIntoHtmlView(const std::string& file) { views_.HtmlLoadDocument(file); }
 
-bool PageSession::PageFileUsable(const std::string& file) { return KindOfPath(file) != PathKind::Other; }
+bool PageSession::PageFileUsable(const std::string& file)
+{
+    if (KindOfPath(file) != PathKind::Other)
+        return true;
+    writeError_ = file + " is not a regular file";
+    return false;
+}
 
 bool PageSession::SavePageText(const std::string& text, const std::string& file)
 {
-    return CollectionFolderUnmoved() && PageFileUsable(file) && SaveTextToFile(text, file);
+    writeError_.clear();
+    return CollectionFolderUnmoved() && PageFileUsable(file) && SaveTextToFile(text, file, &writeError_);
 }
 
 bool PageSession::WritePageFile(const std::string& file, const std::string& text)
 {
+    writeError_.clear();
     if (!CollectionFolderUnmoved() || !PageFileUsable(file))
         return false;
     if (auto previous = ReadFileBytes(file, kMaxPageBytes)) {
@@ -253,10 +262,14 @@ bool PageSession::WritePageFile(const std::string& file, const std::string& text
         if (!WriteFileAtomic(CollectionDir() + kPageBackupFile, *previous, &error))
             LogError(kPageBackupFile, error);
     }
-    return SaveTextToFile(text, file);
+    return SaveTextToFile(text, file, &writeError_);
 }
 
-void PageSession::ReportSaveFailure() { dialogs_.ShowMessage(kSavingFailed); }
+void PageSession::ReportSaveFailure(const std::string& reason)
+{
+    const std::string why = reason.empty() ? std::exchange(writeError_, {}) : reason;
+    dialogs_.ShowMessage(why.empty() ? std::string(kSavingFailed) : std::string(kSavingFailed) + ": " + why + ".");
+}
 
 void PageSession::MarkHtmlViewSaved()
 {

@@ -148,7 +148,9 @@ public:
     // Writes a page file of the collection atomically, unless the collection folder is no
     // longer the one loaded (the user is told).
     [[nodiscard]] bool SavePageText(const std::string& text, const std::string& file);
-    void ReportSaveFailure();
+    // Tells the user a save failed, with `reason`, or else the reason the last failed page write
+    // (SavePageText, WritePageFile) gave.
+    void ReportSaveFailure(const std::string& reason = {});
     // Creates the collection folder when it is missing, unless it is no longer the folder the
     // tree was loaded from (then the user is told and nothing is created).
     [[nodiscard]] bool EnsureCollectionFolder();
@@ -181,7 +183,7 @@ private:
 
     // A page name that holds no regular file (a link, folder, pipe or device) is neither read
     // as a page nor replaced by one.
-    static bool PageFileUsable(const std::string& file);
+    bool PageFileUsable(const std::string& file);
     void ShowNoPage();  // the active view emptied, and saved nowhere
     // Rewrites the current page's file; false when it could not be read or written.
     [[nodiscard]] bool TransformCurrentPage(std::string (*transform)(std::string_view));
@@ -201,6 +203,7 @@ private:
     // The page file the active view's document belongs to; saves go there.
     std::string viewPageFile_;
     bool savingStopped_ = false;
+    std::string writeError_;  // why the last page write failed, until it is reported
     std::optional<PendingPictures> pendingPictures_;
     std::optional<ClipboardAppend> clipboardAppend_;
     bool homepageImport_ = false;

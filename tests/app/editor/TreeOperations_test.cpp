@@ -295,7 +295,8 @@ TEST_F(TreeOperationsTest, ANewNodeWhoseTemplatePageCannotBeWrittenIsNotKept)
     }
     EXPECT_EQ(child, nullptr);
     EXPECT_EQ(tree.Count(), 1u);
-    EXPECT_EQ(dialogs.messages, std::vector<std::string>{kSavingFailed});
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{std::string(kSavingFailed) + ": cannot write " +
+                                                         File("Child") + ": File too large."});
     EXPECT_FALSE(fs::exists(File("Child")));
     EXPECT_EQ(TreeData(), "Alpha\r\n");
 }

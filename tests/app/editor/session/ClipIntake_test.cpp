@@ -82,7 +82,8 @@ TEST_F(ClipIntakeTest, AnUnreadablePageIsNeverReplacedByTheClip)
     fs::resize_file(File("Target"), kMaxPageBytes + 1);  // sparse: too big to take in
     EXPECT_EQ(clips->AddClip("clip", "t"), nullptr);
     EXPECT_EQ(fs::file_size(File("Target")), kMaxPageBytes + 1);
-    EXPECT_EQ(dialogs.messages, std::vector<std::string>{kSavingFailed});
+    EXPECT_EQ(dialogs.messages,
+              std::vector<std::string>{std::string(kSavingFailed) + ": cannot read " + File("Target") + "."});
 }
 
 TEST_F(ClipIntakeTest, NoTargetOrAGoneTargetStoresNothing)
@@ -152,7 +153,8 @@ TEST_F(ClipIntakeTest, AClipIsNotAppendedOverEditsThatCouldNotBeSaved)
     EXPECT_EQ(views.htmlDocument, edits);
     EXPECT_TRUE(views.htmlDirty);
     EXPECT_TRUE(window.actions.empty());
-    EXPECT_EQ(dialogs.messages, std::vector<std::string>(2, kSavingFailed));
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>(2, std::string(kSavingFailed) + ": cannot write " +
+                                                                File("Target") + ": File too large."));
 }
 
 TEST_F(ClipIntakeTest, HtmlDropMakesAPageWithHeaderLines)

@@ -157,7 +157,8 @@ TEST_F(PageSessionSafetyTest, APastedClipThatCannotBeSavedStaysInTheView)
         test::ScopedFileSizeLimit full(100);
         session->dtDocumentComplete();
     }
-    EXPECT_EQ(dialogs.messages, std::vector<std::string>{kSavingFailed});
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{std::string(kSavingFailed) + ": cannot write " +
+                                                         File("Pasted") + ": File too large."});
     EXPECT_EQ(views.active, kViewHtml);
     EXPECT_TRUE(views.htmlDirty);
     EXPECT_EQ(views.htmlDocument, views.clipboardHtml);
@@ -176,7 +177,8 @@ TEST_F(PageSessionSafetyTest, TheCleanUpNeverShowsThePageOverEditsThatCouldNotBe
         test::ScopedFileSizeLimit full(100);
         session->BtnCleanupClick();
     }
-    EXPECT_EQ(dialogs.messages, std::vector<std::string>{kSavingFailed});
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{std::string(kSavingFailed) + ": cannot write " + File("A") +
+                                                         ": File too large."});
     EXPECT_EQ(Page("A"), "a\xC2&b");
     EXPECT_EQ(views.htmlDocument, edits);
     EXPECT_TRUE(views.htmlDirty);

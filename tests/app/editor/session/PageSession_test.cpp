@@ -39,11 +39,12 @@ TEST_F(PageSessionTest, AFailedSaveIsReportedAndKeepsTheEditsAndTheSelection)
     window.SelectNode(a);
     views.text = "typed";
     views.textModified = true;
-    // A folder in the page's place makes the atomic rename fail.
+    // A folder in the page's place is not written over, and the box says why.
     fs::remove(File("A"));
     fs::create_directory(File("A"));
     window.SelectNode(b);
-    EXPECT_EQ(dialogs.messages, std::vector<std::string>{kSavingFailed});
+    EXPECT_EQ(dialogs.messages,
+              std::vector<std::string>{std::string(kSavingFailed) + ": " + File("A") + " is not a regular file."});
     EXPECT_EQ(tree.Selected(), a);
     EXPECT_TRUE(views.textModified);
     EXPECT_EQ(views.text, "typed");
