@@ -49,9 +49,34 @@ TreeLoadReport PageSession::LoadTreeFiles(CollectionTree& tree)
             " node(s) shared a page with another node. Each now has a page of its own" +
             (report.uncopiedPages > 0
                  ? ", but " + std::to_string(report.uncopiedPages) + " page(s) could not be copied and start empty."
-                 : ", a copy of the shared one."));
+                 : ", a copy of the shared one.") +
+            DamagedCopyNote(report));
+    } else if (report.damaged && !damageTold_) {
+        damageTold_ = true;  // the pair stays as it is until the next save; a reload finds it again
+        dialogs_.ShowMessage("The collection tree files in " + CollectionDir() + " held more than Quillory could use" +
+                             (report.newIds > 0 ? ": " + std::to_string(report.newIds) +
+                                                      " node(s) had no usable page id and were given new, empty "
+                                                      "pages. The pages their old ids named stay in the folder but "
+                                                      "are no longer shown."
+                                                : ".") +
+                             DamagedCopyNote(report));
+    }
+    if (!report.backupError.empty() && !backupFailureTold_) {
+        backupFailureTold_ = true;
+        dialogs_.ShowMessage(std::string(kSavingFailed) + ": the copies of the collection tree (\"" + kTreeFrameFile +
+                             kBackupSuffix + "\" and \"" + kTreeDataFile + kBackupSuffix + "\") in " + CollectionDir() +
+                             " could not be written (" + report.backupError + "). The tree itself is kept as usual.");
     }
     return report;
+}
+
+std::string PageSession::DamagedCopyNote(const TreeLoadReport& report) const
+{
+    if (report.damagedCopy.empty())
+        return " The tree files as they were could not be kept aside.";
+    const std::string suffix = report.damagedCopy.substr(std::string_view(kTreeFrameFile).size());
+    return " The tree files as they were are kept as \"" + report.damagedCopy + "\" and \"" + kTreeDataFile + suffix +
+           "\" in " + CollectionDir() + ".";
 }
 
 void PageSession::LoadTreeOnce()

@@ -181,6 +181,8 @@ private:
         }
     };
 
+    // Where the tree files of a damaged pair were kept, as a sentence for the user.
+    std::string DamagedCopyNote(const TreeLoadReport& report) const;
     // A page name that holds no regular file (a link, folder, pipe or device) is neither read
     // as a page nor replaced by one.
     bool PageFileUsable(const std::string& file);
@@ -203,6 +205,7 @@ private:
     // The page file the active view's document belongs to; saves go there.
     std::string viewPageFile_;
     bool savingStopped_ = false;
+    bool damageTold_ = false, backupFailureTold_ = false;
     std::string writeError_;  // why the last page write failed, until it is reported
     std::optional<PendingPictures> pendingPictures_;
     std::optional<ClipboardAppend> clipboardAppend_;

@@ -276,6 +276,39 @@ TEST_F(PageSessionTest, AStructureWhoseIdsWereLostIsShownButNeverSavedOver)
     EXPECT_FALSE(fs::exists(Dir() + "tvdata"));
 }
 
+// A load tells once what it could not keep: the ".bak" copies of a sound pair that could not be
+// written (a folder stands in their place), and, for a page list whose lines are indented, that
+// the nodes got new pages and where the files as they were are kept.
+TEST_F(PageSessionTest, WhatATreeLoadCouldNotKeepIsToldOnceWithWhereAndWhy)
+{
+    temp.write("Collection/tvframe", "Topic\r\n");
+    temp.write("Collection/tvdata", "Topic\r\n");
+    fs::create_directories(Dir() + "tvframe.bak/keep");
+    CollectionTree loaded, again;
+    session->LoadTreeFiles(loaded);
+    session->LoadTreeFiles(again);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].rfind(std::string(kSavingFailed) + ": the copies of the collection tree", 0), 0u);
+    EXPECT_NE(dialogs.messages[0].find("\"tvframe.bak\" and \"tvdata.bak\") in " + Dir() +
+                                       " could not be written (cannot read " + Dir() + "tvframe.bak"),
+              std::string::npos)
+        << dialogs.messages[0];
+
+    dialogs.messages.clear();
+    temp.write("Collection/tvframe", "Topic\r\n\tChild\r\n");
+    temp.write("Collection/tvdata", "Topic\r\n\tChild\r\n");
+    tree.SetLoaded(false);
+    session->LoadTreeOnce();
+    CollectionTree copy;
+    session->LoadTreeFiles(copy);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find("1 node(s) had no usable page id"), std::string::npos) << dialogs.messages[0];
+    EXPECT_NE(dialogs.messages[0].find("kept as \"tvframe.damaged\" and \"tvdata.damaged\" in " + Dir()),
+              std::string::npos)
+        << dialogs.messages[0];
+    EXPECT_EQ(temp.read("Collection/tvdata.damaged"), "Topic\r\n\tChild\r\n");
+}
+
 TEST_F(PageSessionTest, PagesSharedByDuplicateIdsAreSplitAndToldOnce)
 {
     temp.write("Collection/tvframe", "One\r\nTwo\r\n");
