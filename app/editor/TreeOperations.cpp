@@ -109,14 +109,20 @@ bool TreeOperations::InitNewNodePage(TreeNode* node)
             session_.ReportSaveFailure(error);
             return false;
         }
-    } else {
+    }
+    // Showing the node makes its empty page, which only a saved tree may name: a kill in
+    // between would leave a 0-byte page no node names.
+    if (session_.SaveTreeFiles(tree) == TreeSave::Failed && !templ) {
+        tree.Delete(node);
+        return false;  // the session told the user
+    }
+    if (!templ) {
         views_.HtmlNewDocument();
         views_.SwitchView(kViewHtml, false);
         // The empty document is the new node's: the save that runs when the selection leaves
         // the previous node must not put it over that node's page.
         session_.MarkHtmlViewSaved();
     }
-    session_.SaveTree();
     window_.SelectNode(node);
     return true;
 }

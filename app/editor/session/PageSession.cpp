@@ -187,7 +187,10 @@ bool PageSession::PreparePageFile(const std::string& pageId)
                              "is: it is not shown, and nothing is saved into it.");
         return false;
     }
-    if (std::string error; kind == PathKind::Missing && EnsureCollectionFolder() && !SaveTextToFile("", file, &error))
+    // While no tree is saved (its files could not be read), a page made now would stay an empty
+    // file no node names.
+    if (std::string error; kind == PathKind::Missing && !treeFilesUnreadable_ && EnsureCollectionFolder() &&
+                           !SaveTextToFile("", file, &error))
         ReportSaveFailure(error);
 
     if (s.AutoChangeTxtToHtml || homepageImport_) {
@@ -214,11 +217,15 @@ bool PageSession::PreparePageFile(const std::string& pageId)
 void PageSession::ShowCurrentPage(const std::string& pageId)
 {
     if (!PreparePageFile(pageId)) {
-        if (!PageFileUsable(ctx_.settings.CurrentPageFile))
+        if (KindOfPath(ctx_.settings.CurrentPageFile) == PathKind::Other)
             ShowNoPage();
         return;
     }
     const std::string& file = ctx_.settings.CurrentPageFile;
+    if (KindOfPath(file) == PathKind::Missing && treeFilesUnreadable_) {
+        ShowNoPage();  // the node has no page, and gets none this session
+        return;
+    }
     switch (views_.ActiveView()) {
     case kViewHtml:
         LoadPageIntoHtmlView(file);
@@ -264,8 +271,17 @@ void PageSession::LoadPageIntoHtmlView(const std::string& file) { views_.HtmlLoa
 
 bool PageSession::PageFileUsable(const std::string& file)
 {
-    if (KindOfPath(file) != PathKind::Other)
+    switch (KindOfPath(file)) {
+    case PathKind::RegularFile:
         return true;
+    case PathKind::Missing:
+        if (!treeFilesUnreadable_)
+            return true;
+        writeError_ = file + " is not made, because no collection tree naming it is saved during this session";
+        return false;
+    case PathKind::Other:
+        break;
+    }
     writeError_ = file + " is not a regular file";
     return false;
 }

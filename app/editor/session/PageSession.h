@@ -184,7 +184,7 @@ private:
     // Where the tree files of a damaged pair were kept, as a sentence for the user.
     std::string DamagedCopyNote(const TreeLoadReport& report) const;
     // A page name that holds no regular file (a link, folder, pipe or device) is neither read
-    // as a page nor replaced by one.
+    // as a page nor replaced by one; nor is a missing page made while no tree can be saved.
     bool PageFileUsable(const std::string& file);
     void ShowNoPage();  // the active view emptied, and saved nowhere
     // Rewrites the current page's file; false when it could not be read or written.

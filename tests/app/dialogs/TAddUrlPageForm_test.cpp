@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
 
 namespace ql::test {
 namespace {
@@ -89,6 +91,15 @@ TEST_F(SaveHomepageTest, TreeFilesThatCannotBeWrittenGiveTheDialogTheEditorsTree
     EXPECT_EQ(dialog.Tree().NodeAt(2)->PageId(), "d");
     EXPECT_FALSE(dialogs.messages.empty());  // the failed save was told
 
+    // No page is made for a node no saved tree names; the clip stays in the dialog until a
+    // save succeeds.
+    const auto pages = std::distance(std::filesystem::directory_iterator(temp.path() / "Collection"),
+                                     std::filesystem::directory_iterator());
+    EXPECT_FALSE(dialog.Save());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path() / "Collection"),
+                            std::filesystem::directory_iterator()),
+              pages);
+    std::filesystem::remove(temp.path() / "Collection/.tvframe.commit");
     ASSERT_TRUE(dialog.Save());
     ASSERT_TRUE(tree.Selected());
     EXPECT_EQ(tree.Selected()->Parent(), a);

@@ -3,6 +3,7 @@
 #include "tests/app/editor/session/SessionFixture.h"
 
 #include <filesystem>
+#include <iterator>
 
 namespace ql {
 namespace {
@@ -269,6 +270,15 @@ TEST_F(PageSessionTest, AStructureWhoseIdsWereLostIsShownButNeverSavedOver)
     EXPECT_NE(tree.NodeAt(0)->PageId(), tree.NodeAt(1)->PageId());
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.messages[0].find("\"tvdata\""), std::string::npos) << dialogs.messages[0];
+    // The shown node gets no page no saved tree would name; nothing typed makes one.
+    EXPECT_EQ(tree.Selected(), tree.NodeAt(0));
+    views.active = kViewHtml;
+    window.SelectNode(tree.NodeAt(1));
+    views.htmlDocument = "typed";
+    views.htmlDirty = true;
+    EXPECT_FALSE(session->SaveCurrentPage(""));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), 1);  // tvframe alone
+    views.htmlDirty = false;
 
     tree.AddNode(nullptr, Attach::LastChild, "Added later");
     EXPECT_FALSE(session->SaveEditorState());
