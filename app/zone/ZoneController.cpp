@@ -451,6 +451,8 @@ void ZoneController::ShowSaveHomepage()
 
 void ZoneController::Timer1Timer()
 {
+    if (savingStopped_)
+        return;  // nothing this instance would start may be saved
     EnsureEditorForm();
     switch (scheduler_.Tick()) {
     case ZoneAction::ShowEditor:
