@@ -130,8 +130,9 @@ SaveHomepage::Outcome SaveHomepage::SaveSteps()
     if (!includeImages_ && !url.empty())
         header += ClipBaseLine(url) + "\r\n";
     if (!session_.SavePageText(header + handOver_.Text, file)) {
+        session_.ReportSaveFailure();  // with the write's reason
         clips_.DiscardClipNode(node);  // no node is left with an empty page
-        return Outcome::Failed;
+        return Outcome::Reported;
     }
     if (!current)
         return Outcome::Saved;

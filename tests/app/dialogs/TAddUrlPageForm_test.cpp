@@ -65,7 +65,10 @@ TEST_F(SaveHomepageTest, AClipThatCannotBeWrittenLeavesNoNodeBehind)
         saved = dialog.Save();
     }
     EXPECT_FALSE(saved);
-    EXPECT_EQ(dialogs.messages, std::vector<std::string>{kSavingFailed});
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].rfind(std::string(kSavingFailed) + ": cannot write " + settings.CollectionDir, 0), 0u)
+        << dialogs.messages[0];
+    EXPECT_NE(dialogs.messages[0].find("File too large"), std::string::npos) << dialogs.messages[0];
     EXPECT_EQ(tree.Count(), 3u);
     EXPECT_EQ(temp.read("Collection/tvframe"), frame);
     std::size_t pages = 0;
