@@ -141,7 +141,11 @@ int main(int argc, char** argv)
         ql::EditorFormFactory(ql::CollectionContext{ql::Settings, ql::ClipSourceUrl, ql::ImagesIni.get()}, editorBoxes);
     auto* zone = new ql::TPlinderDragZoneForm(
         ql::Settings, ql::ZoneFormOptions{std::move(args), std::move(editorFactory), [] { return ql::SaveSettings(); },
-                                          [&lock] { return lock.Renew() ? std::string() : lock.Problem(); }});
+                                          [&lock] {
+                                              if (lock.Renew())
+                                                  return ql::InstanceClaim{};
+                                              return ql::InstanceClaim{lock.AnotherInstanceRuns(), lock.Problem()};
+                                          }});
     wxTheApp->SetTopWindow(zone);
     for (int sig : {SIGTERM, SIGINT, SIGHUP})
         g_unix_signal_add(sig, OnExitSignal, zone);

@@ -41,6 +41,8 @@ std::string JoinLinesCrLf(const StringList& lines);
 
 // Writes the text with every line break (CR LF, CR or LF) made CR LF, atomically.
 [[nodiscard]] bool SaveTextToFile(const std::string& text, const std::string& fileName);
+// The same; a failure's reason goes to `error` in plain words.
+[[nodiscard]] bool SaveTextToFile(const std::string& text, const std::string& fileName, std::string* error);
 // index < 0: every line followed by CR LF; otherwise the 0-based line or "".
 void LoadTextFromFile(const std::string& fileName, int index, std::string& text);
 

@@ -39,7 +39,12 @@ std::string JoinLinesCrLf(const StringList& lines)
 
 bool SaveTextToFile(const std::string& text, const std::string& fileName)
 {
-    return WriteFileAtomic(fileName, JoinLinesCrLf(SplitLines(text)));
+    return SaveTextToFile(text, fileName, nullptr);
+}
+
+bool SaveTextToFile(const std::string& text, const std::string& fileName, std::string* error)
+{
+    return WriteFileAtomic(fileName, JoinLinesCrLf(SplitLines(text)), error);
 }
 
 void LoadTextFromFile(const std::string& fileName, int index, std::string& text)

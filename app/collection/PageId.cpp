@@ -27,7 +27,7 @@ bool IsValidPageId(std::string_view id)
 {
     if (id.empty() || id == "." || id == ".." || id == kImagesFolderName)
         return false;
-    if (id.size() > kPageIdMaxBytes + 10)
+    if (id.size() > kPageIdLimitBytes)
         return false;
     for (char c : id)
         if (c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)

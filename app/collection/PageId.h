@@ -2,6 +2,7 @@
 // Page ids: the name of a node's page file (collection folder + id + ".html") and of its
 // optional page folder. Ids are made from captions and read back from "tvdata".
 #include "app/collection/CollectionTree.h"
+#include "platform/core/SafeFile.h"
 
 #include <cstddef>
 #include <string>
@@ -14,11 +15,13 @@ inline constexpr char kImagesFolderName[] = "!images";
 // The characters a page id never holds.
 inline constexpr std::string_view kPageIdRemovedChars = "\\/:*?\"<>|[]=";
 inline constexpr std::size_t kPageIdMaxChars = 100;
-// Room left for ".html" and a numbering suffix within the 255-byte file-name limit.
-inline constexpr std::size_t kPageIdMaxBytes = 240;
+// The longest id whose page file (id + ".html") can be written.
+inline constexpr std::size_t kPageIdLimitBytes = kMaxAtomicFileNameBytes - 5;
+// Ids made from captions are cut to this, leaving room for a numbering suffix.
+inline constexpr std::size_t kPageIdMaxBytes = kPageIdLimitBytes - 10;
 
 // An id read from disk may be used: not empty, no '/', no control characters, not "." or "..",
-// not the images folder's name, and short enough for a file name. Anything else could name a
+// not the images folder's name, and short enough for its page file to be written. Anything else could name a
 // file or folder outside the collection's pages.
 bool IsValidPageId(std::string_view id);
 

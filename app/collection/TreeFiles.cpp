@@ -253,13 +253,14 @@ void writeRepairedIds(const std::string& collectionDir, const CollectionTree& tr
 }
 
 // Copies a sound pair to the ".bak" files; true when they hold it.
-bool backUpPair(const std::string& collectionDir, const TreePairText& pair, const FilePairStepHook& onStep)
+bool backUpPair(const std::string& collectionDir, const TreePairText& pair, std::string* error,
+                const FilePairStepHook& onStep)
 {
     // Copies that already hold these bytes are not written again (it would cost flushes to disk).
     auto oldFrame = ReadFileBytes(collectionDir + kBackupPair.first, kMaxTreeFileBytes);
     auto oldData = ReadFileBytes(collectionDir + kBackupPair.second, kMaxTreeFileBytes);
     return (oldFrame && *oldFrame == pair.frame && oldData && *oldData == pair.data) ||
-           ReplaceFilePair(collectionDir, kBackupPair, pair.frame, pair.data, nullptr, onStep);
+           ReplaceFilePair(collectionDir, kBackupPair, pair.frame, pair.data, error, onStep);
 }
 
 }  // namespace
@@ -281,8 +282,9 @@ TreeLoadReport LoadTreeFiles(const std::string& collectionDir, CollectionTree& t
     const StringList ids = SplitPageLines(data);
     const SharedIds duplicates = assignReadIds(tree, ids, report);
     // Before the repairs below, and any save, write over it.
-    if (!report.idsMissing && !(frame.empty() && data.empty()) &&
-        (report.rejectedIds > 0 || !duplicates.empty() || !writtenBackAsRead(tree, ids, frame, data)))
+    report.damaged = !report.idsMissing && !(frame.empty() && data.empty()) &&
+                     (report.rejectedIds > 0 || !duplicates.empty() || !writtenBackAsRead(tree, ids, frame, data));
+    if (report.damaged)
         report.damagedCopy = keepDamagedPair(collectionDir, frame, data);
     // Every node has a page of its own; fresh ids are given only once every id read is known.
     FreePageNumbers fresh(collectionDir, tree, random);
@@ -297,8 +299,12 @@ TreeLoadReport LoadTreeFiles(const std::string& collectionDir, CollectionTree& t
     const bool sound = !report.idsMissing && tree.Count() > 0 && ids.size() == tree.Count() &&
                        report.rejectedIds == 0 && report.duplicateIds == 0 && frame.find('\0') == std::string::npos &&
                        data.find('\0') == std::string::npos;
-    if (sound && backupSettled)
-        report.backedUp = backUpPair(collectionDir, *pair, onStep);
+    if (sound) {
+        std::string error;
+        report.backedUp = backupSettled && backUpPair(collectionDir, *pair, &error, onStep);
+        if (!report.backedUp)
+            report.backupError = backupSettled ? error : "an interrupted copy to them could not be finished";
+    }
     return report;
 }
 

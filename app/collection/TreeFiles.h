@@ -29,6 +29,8 @@ struct TreeLoadReport {
     // The pair looked sound (a tree, one valid id per node) and was copied to the ".bak" files.
     // A damaged pair is loaded all the same but never replaces the ".bak" copies.
     bool backedUp = false;
+    // A sound pair that could not be copied to the ".bak" files: why. "" otherwise.
+    std::string backupError;
     std::size_t rejectedIds = 0;  // "tvdata" lines that were no valid page id
     std::size_t newIds = 0;       // nodes that got a fresh page id
     // "tvframe" was there without "tvdata": the captions are loaded, every node with a fresh
@@ -45,8 +47,9 @@ struct TreeLoadReport {
     // The pair held more than a save of the loaded tree would write back (lines that are no
     // node or no id, ids out of step with the nodes, other line ends): its files as they were are
     // kept beside it under this name + kDamagedSuffix (the ".bak" pair holds only sound ones).
-    // "" when nothing had to be kept.
+    // "" when nothing had to be kept, or the copy could not be written (`damaged` tells).
     std::string damagedCopy;
+    bool damaged = false;
 };
 
 // The suffix of the copies a damaged pair is kept as: "tvframe" + kDamagedSuffix, and the

@@ -103,19 +103,26 @@ bool TreeOperations::InitNewNodePage(TreeNode* node)
                                            : std::nullopt;
     if (templ) {
         // A node whose page was never written would later show, and save, an empty page.
-        if (!session_.EnsureCollectionFolder() || !WriteFileAtomic(PageFileName(CollectionDir(), id), *templ)) {
+        if (std::string error;
+            !session_.EnsureCollectionFolder() || !WriteFileAtomic(PageFileName(CollectionDir(), id), *templ, &error)) {
             tree.Delete(node);
-            session_.ReportSaveFailure();
+            session_.ReportSaveFailure(error);
             return false;
         }
-    } else {
+    }
+    // Showing the node makes its empty page, which only a saved tree may name: a kill in
+    // between would leave a 0-byte page no node names.
+    if (session_.SaveTreeFiles(tree) == TreeSave::Failed && !templ) {
+        tree.Delete(node);
+        return false;  // the session told the user
+    }
+    if (!templ) {
         views_.HtmlNewDocument();
         views_.SwitchView(kViewHtml, false);
         // The empty document is the new node's: the save that runs when the selection leaves
         // the previous node must not put it over that node's page.
         session_.MarkHtmlViewSaved();
     }
-    session_.SaveTree();
     window_.SelectNode(node);
     return true;
 }
@@ -224,9 +231,10 @@ bool TreeOperations::TVEdited(TreeNode* node, const std::string& text)
             if (ec) {
                 // The old file stays until its copy is complete.
                 std::optional<std::string> bytes = ReadFileBytes(oldFile, kMaxPageBytes);
-                if (!bytes || !WriteFileAtomic(newFile, *bytes)) {
+                std::string error = bytes ? std::string() : "cannot read " + oldFile;
+                if (!bytes || !WriteFileAtomic(newFile, *bytes, &error)) {
                     tree.SetText(node, oldText);
-                    session_.ReportSaveFailure();
+                    session_.ReportSaveFailure(error);
                     return false;
                 }
                 fs::remove(oldFile, ec);

@@ -251,10 +251,15 @@ void TPlinderDragZoneForm::StartHandOverServer()
 void TPlinderDragZoneForm::KeepInstanceClaim()
 {
     if (renewLock_) {
-        const std::string problem = renewLock_();
-        if (!problem.empty() && !claimLost_)
-            LogError("single instance", problem + "; another start may run a second zone on the collection");
-        claimLost_ = !problem.empty();  // said once for as long as it lasts
+        const InstanceClaim claim = renewLock_();
+        if (claim.takenByAnother) {
+            claimTimer_.Stop();
+            controller_->InstanceClaimTaken(claim.problem);
+            return;  // the socket is the other instance's now
+        }
+        if (!claim.problem.empty() && !claimLost_)
+            LogError("single instance", claim.problem + "; another start may run a second zone on the collection");
+        claimLost_ = !claim.problem.empty();  // said once for as long as it lasts
     }
     if (handOver_ && handOver_->Listening() && !handOver_->SocketInPlace()) {
         LogError("hand-over", "the socket " + handOver_->SocketPath() + " was removed; listening there again");

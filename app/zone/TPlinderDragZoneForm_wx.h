@@ -37,8 +37,8 @@ struct ZoneFormOptions {
     std::vector<std::string> args;  // after the program path
     ZoneEditorFactory editorFactory;
     std::function<bool()> saveSettings;
-    // Takes the single-instance lock again where its file was removed: "" when held, else why not.
-    std::function<std::string()> renewLock;
+    // Takes the single-instance lock again where its file was removed.
+    std::function<InstanceClaim()> renewLock;
 };
 
 class TPlinderDragZoneForm : public wxFrame, public ZoneWindow {
@@ -122,7 +122,7 @@ private:
     wxTimer leaveTimer_;
     wxTimer exitCloser_;  // from Terminate on: closes what waits for an answer until the loop ends
     wxTimer claimTimer_;  // KeepInstanceClaim
-    std::function<std::string()> renewLock_;
+    std::function<InstanceClaim()> renewLock_;
     bool claimLost_ = false;  // the lock could not be renewed, and that was logged
     bool dragOverSinceLeave_ = false;
     std::unique_ptr<ActionTimerImpl> Timer1;

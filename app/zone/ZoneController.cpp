@@ -24,11 +24,11 @@ bool Guarded(F&& step)
     return GuardHandler("drop zone", std::forward<F>(step));
 }
 
-// The clip file's text with CR LF line ends, or nothing when it is no readable file of a
-// page's size.
+// The clip file's text with CR LF line ends, or nothing when it is no readable regular file of
+// a page's size (a pipe is refused without waiting for a writer).
 std::optional<std::string> ReadClipText(const std::string& file)
 {
-    if (file.empty() || !FileExists(file))
+    if (file.empty())
         return std::nullopt;
     std::optional<std::string> bytes = ReadFileBytes(file, kMaxPageBytes);
     if (!bytes)
@@ -67,6 +67,8 @@ ZoneEditor* ZoneController::EnsureEditorForm()
         LogError("", kEditorUnavailable);
         return nullptr;
     }
+    if (savingStopped_)
+        editor_->Session().StopSaving();
     editor_->SetActionSink(
         [this](ZoneAction action, int intervalMs, int ticks) { ScheduleAction(action, intervalMs, ticks); });
     return editor_.get();
@@ -270,6 +272,10 @@ std::string ZoneController::Exit1Click(ExitBy by)
     if (exiting_)
         return {};
     exiting_ = true;
+    if (savingStopped_) {
+        window_.Terminate();
+        return {};
+    }
     std::vector<std::string> failed;
     if (editor_) {
         if (by == ExitBy::Outside)
@@ -298,6 +304,19 @@ std::string ZoneController::Exit1Click(ExitBy by)
     for (std::size_t i = 0; i < failed.size(); ++i)
         text += (i ? (i + 1 == failed.size() ? " and " : ", ") : "") + failed[i];
     return text + ".";
+}
+
+void ZoneController::InstanceClaimTaken(const std::string& problem)
+{
+    if (exiting_ || savingStopped_)
+        return;
+    savingStopped_ = true;
+    if (editor_)
+        editor_->Session().StopSaving();
+    LogError("single instance", problem + "; this instance ends without saving");
+    // An exit while the box waits (a signal) closes it and ends the same way.
+    dialogs_.ShowMessage(kClaimTakenMessage);
+    Exit1Click(ExitBy::Outside);
 }
 
 // ---- drags and drops ---------------------------------------------------------------------
@@ -476,6 +495,8 @@ void ZoneController::ShowSaveHomepage()
 
 void ZoneController::Timer1Timer()
 {
+    if (savingStopped_)
+        return;  // nothing this instance would start may be saved
     EnsureEditorForm();
     switch (scheduler_.Tick()) {
     case ZoneAction::ShowEditor:

@@ -37,6 +37,17 @@ struct HandOverQueueLimits {
 };
 inline constexpr HandOverQueueLimits kHandOverQueueLimits{16, 128ull << 20};
 
+// The single-instance lock, checked again while the zone runs.
+struct InstanceClaim {
+    bool takenByAnother = false;  // another start holds it now and runs a zone on the collection
+    std::string problem;          // "" while this instance holds it
+};
+
+inline constexpr char kClaimTakenMessage[] =
+    "Another Quillory was started on this collection while this one's single-instance lock was missing (its "
+    "runtime folder was emptied). Two would overwrite each other's files, so this one saves nothing more and "
+    "ends now; the other one goes on with the collection.";
+
 struct ZoneControllerDeps {
     ZoneControllerDeps(TSettings& s, ZoneWindow& w, EditorDialogs& d, Launcher& l, ActionTimer& t)
         : settings(s), window(w), dialogs(d), launcher(l), actionTimer(t)
@@ -100,6 +111,10 @@ public:
     enum class ExitBy { User, Outside };
     std::string Exit1Click(ExitBy by = ExitBy::User);
     bool Exiting() const { return exiting_; }
+    // Another start took the single-instance lock: this instance stops saving (its exit saves
+    // too), tells the user and ends.
+    void InstanceClaimTaken(const std::string& problem);
+    bool SavingStopped() const { return savingStopped_; }
 
     // Drags and drops.
     void DragOver();
@@ -161,6 +176,7 @@ private:
     ClipHandOver* showing_ = nullptr;  // the clip of the open Save homepage dialog
     bool dialogOpen_ = false;
     bool exiting_ = false;
+    bool savingStopped_ = false;
     bool placed_ = false;  // the zone has been put at its stored place
 };
 

@@ -63,6 +63,7 @@ bool fail(std::string* error, const std::string& what)
 // ".html", and picture names (taken from addresses) never hold '='.
 constexpr char kTempMarker[] = ".tmp=";
 constexpr std::size_t kTempRandomChars = 6;  // mkstemp's XXXXXX
+static_assert(kMaxAtomicFileNameBytes + 1 + sizeof kTempMarker - 1 + kTempRandomChars == 255);
 
 // "." + name + ".tmp=" + six letters or digits: the names WriteFileAtomic gives its temporaries.
 bool isOurTemporaryName(const std::string& name)
@@ -104,12 +105,16 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::str
         return fail(error, what);
     };
 
-    // Keep the mode of the file we replace; new files get 0666 less the umask, as open() would give them.
+    // New files get 0666 less the umask, as open() would give them; a regular file we replace
+    // keeps its permissions as far as the umask allows. What a link, device or pipe in the
+    // file's place allows says nothing about the file (a link to /dev/null would make it 0666):
+    // the name is not followed.
+    const mode_t umaskBits = currentUmask();
     struct stat old {};
-    if (stat(path.c_str(), &old) == 0)
-        fchmod(fd, old.st_mode & 07777);
+    if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        fchmod(fd, old.st_mode & 0777 & ~umaskBits);
     else
-        fchmod(fd, 0666 & ~currentUmask());
+        fchmod(fd, 0666 & ~umaskBits);
 
     const char* p = bytes.data();
     size_t left = bytes.size();
@@ -180,7 +185,9 @@ std::size_t RemoveStaleTemporaries(const std::string& folder)
 
 std::optional<std::string> ReadFileBytes(const std::string& path, std::uint64_t maxBytes)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK opening a pipe waits for a writer, which may never come; a regular
+    // file reads the same either way.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     struct stat st {};
@@ -215,6 +222,16 @@ bool FileExists(const std::string& path)
 {
     struct stat st {};
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+PathKind KindOfPath(const std::string& path)
+{
+    struct stat st {};
+    if (path.empty())
+        return PathKind::Missing;
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? PathKind::Missing : PathKind::Other;
+    return S_ISREG(st.st_mode) ? PathKind::RegularFile : PathKind::Other;
 }
 
 bool DirectoryExists(const std::string& path)

@@ -16,6 +16,10 @@ namespace ql {
 // `error`, when given, receives a short reason in plain words.
 [[nodiscard]] bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error = nullptr);
 
+// The longest file name WriteFileAtomic can write: its temporary's name ("." + name + ".tmp="
+// + six letters) must fit within the 255 bytes a file name may have.
+inline constexpr std::size_t kMaxAtomicFileNameBytes = 255 - 12;
+
 // Flushes a folder's entries (renames, new and removed names) to the disk; false on failure.
 // A file system that cannot flush folders at all (some shared and network folders answer
 // EINVAL) counts as flushed: nothing more can be done there, and every save would fail.
@@ -26,12 +30,18 @@ namespace ql {
 // the number removed.
 std::size_t RemoveStaleTemporaries(const std::string& folder);
 
-// The whole file as bytes, or nullopt when it cannot be opened or read. Reads at most
+// The whole file as bytes, or nullopt when it cannot be opened or read or is no regular file
+// (a pipe is refused without waiting for a writer). Reads at most
 // `maxBytes` (the file counts as unreadable when it is larger).
 std::optional<std::string> ReadFileBytes(const std::string& path, std::uint64_t maxBytes = UINT64_MAX);
 
 bool FileExists(const std::string& path);       // a regular file (links followed)
 bool DirectoryExists(const std::string& path);  // a folder (links followed)
+
+// What a name is, links not followed: a link, folder, pipe or device is Other, and so is a name
+// that cannot be looked up for another reason than its absence.
+enum class PathKind { Missing, RegularFile, Other };
+PathKind KindOfPath(const std::string& path);
 
 // Which folder a path names (links followed): the same value for as long as that folder
 // exists, another one once the path names a new folder.

@@ -87,8 +87,14 @@ bool SingleInstanceLock::Renew()
     bool heldElsewhere = false;
     const int fd = takeLock(file, problem_, heldElsewhere);
     if (fd < 0) {
-        if (heldElsewhere)
+        if (heldElsewhere) {
+            // The other start runs as the only instance now; the lock this one holds on the
+            // removed file keeps nothing off the collection.
             problem_ = "another Quillory took the single-instance lock " + file + " while it was missing";
+            ::close(fd_);
+            fd_ = -1;
+            state_ = State::HeldElsewhere;
+        }
         return false;
     }
     ::close(fd_);

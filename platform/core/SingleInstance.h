@@ -28,7 +28,8 @@ public:
     // The lock file can be removed from under its holder (a cleaner of old files, a user
     // emptying the runtime folder): the next start would take a lock of its own there. While
     // Acquired, makes the file again where it went and takes its lock; false when that failed or
-    // another start has taken it meanwhile (Problem() says so).
+    // another start has taken it meanwhile (Problem() says so). In the latter case the state is
+    // HeldElsewhere from then on: that start is the instance now.
     [[nodiscard]] bool Renew();
 
 private:

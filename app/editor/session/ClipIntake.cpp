@@ -48,6 +48,7 @@ TreeNode* ClipIntake::StoreClip(const std::string& content, const std::string& t
         caption = Enclose("(", session_.GetClock().TimeOfDay(), ")");
 
     TreeNode* result = nullptr;
+    bool treeSaved = false;
     if (s.DragCreateNew || firstNode) {
         const Attach mode = (ClipMode == Attach::LastSibling || ClipMode == Attach::InsertBefore) ? ClipMode
                                                                                                   : Attach::LastChild;
@@ -55,10 +56,22 @@ TreeNode* ClipIntake::StoreClip(const std::string& content, const std::string& t
         const std::string id = session_.MakeNodeFileName(*node);
         tree.SetPageId(node, id);
         const std::string file = PageFileName(s.CollectionDir, id);
-        if (!session_.EnsureCollectionFolder() || !SaveTextToFile(content, file)) {
+        // An empty page is made only once a saved tree names it: a kill in between would leave
+        // a 0-byte page no node names. A clip's page goes first, so that its text is on disk
+        // whatever becomes of the tree's save.
+        if (content.empty()) {
+            if (session_.SaveTreeFiles(tree) == TreeSave::Failed) {
+                tree.Delete(node);
+                return nullptr;  // the session told the user
+            }
+            treeSaved = true;
+        }
+        if (std::string error; !session_.EnsureCollectionFolder() || !SaveTextToFile(content, file, &error)) {
             // No node is kept without its page: it would show, and later save, an empty one.
             tree.Delete(node);
-            session_.ReportSaveFailure();
+            session_.ReportSaveFailure(error);
+            if (treeSaved)
+                session_.SaveTree();  // the tree named the page
             return nullptr;
         }
         if (keepPictures)
@@ -78,25 +91,10 @@ TreeNode* ClipIntake::StoreClip(const std::string& content, const std::string& t
         if (!session_.AppendClipToPage(s.CurrentPageFile, content, keepPictures))
             return nullptr;
     }
-    session_.SaveTree();
+    if (!treeSaved)
+        session_.SaveTree();
     session_.NotePageSaved();
     return result;
-}
-
-void ClipIntake::DiscardClipNode(TreeNode* node)
-{
-    CollectionTree& tree = session_.EditorTree();
-    if (!node || &node->Tree() != &tree)
-        return;
-    const std::string id = node->PageId();
-    if (IsValidPageId(id) && !tree.UsesPageId(id, node)) {
-        ::unlink(PageFileName(session_.AppSettings().CollectionDir, id).c_str());
-        session_.NotePageDeleted(id);
-    }
-    tree.Delete(node);
-    if (TreeNode* target = ClipTarget())
-        window_.SelectNode(target);
-    session_.SaveTree();
 }
 
 void ClipIntake::DropHTMLClip(const std::string& url, StringList lines, const std::string& selectedText)
@@ -138,8 +136,9 @@ void ClipIntake::DropHTMLClip(const std::string& url, StringList lines, const st
         StoreClip(JoinPageLines(lines), title, keepPictures);
     } else if (s.DragCreateNew) {
         session_.SetClipboardAppend(std::nullopt);
-        StoreClip("", title, false);
-        window_.ScheduleAction(ZoneAction::CopyAndPaste, kActionIntervalMs, 1);
+        // Without the new node the paste would become whichever page is open.
+        if (StoreClip("", title, false))
+            window_.ScheduleAction(ZoneAction::CopyAndPaste, kActionIntervalMs, 1);
     } else {
         // The source copies its selection to the clipboard, which is pasted into a new document
         // and from there appended to the open page (see PageSession::dtDocumentComplete), which

@@ -8,6 +8,7 @@
 #include "platform/core/SafeFile.h"
 
 #include <filesystem>
+#include <utility>
 
 namespace ql {
 
@@ -48,9 +49,34 @@ TreeLoadReport PageSession::LoadTreeFiles(CollectionTree& tree)
             " node(s) shared a page with another node. Each now has a page of its own" +
             (report.uncopiedPages > 0
                  ? ", but " + std::to_string(report.uncopiedPages) + " page(s) could not be copied and start empty."
-                 : ", a copy of the shared one."));
+                 : ", a copy of the shared one.") +
+            DamagedCopyNote(report));
+    } else if (report.damaged && !damageTold_) {
+        damageTold_ = true;  // the pair stays as it is until the next save; a reload finds it again
+        dialogs_.ShowMessage("The collection tree files in " + CollectionDir() + " held more than Quillory could use" +
+                             (report.newIds > 0 ? ": " + std::to_string(report.newIds) +
+                                                      " node(s) had no usable page id and were given new, empty "
+                                                      "pages. The pages their old ids named stay in the folder but "
+                                                      "are no longer shown."
+                                                : ".") +
+                             DamagedCopyNote(report));
+    }
+    if (!report.backupError.empty() && !backupFailureTold_) {
+        backupFailureTold_ = true;
+        dialogs_.ShowMessage(std::string(kSavingFailed) + ": the copies of the collection tree (\"" + kTreeFrameFile +
+                             kBackupSuffix + "\" and \"" + kTreeDataFile + kBackupSuffix + "\") in " + CollectionDir() +
+                             " could not be written (" + report.backupError + "). The tree itself is kept as usual.");
     }
     return report;
+}
+
+std::string PageSession::DamagedCopyNote(const TreeLoadReport& report) const
+{
+    if (report.damagedCopy.empty())
+        return " The tree files as they were could not be kept aside.";
+    const std::string suffix = report.damagedCopy.substr(std::string_view(kTreeFrameFile).size());
+    return " The tree files as they were are kept as \"" + report.damagedCopy + "\" and \"" + kTreeDataFile + suffix +
+           "\" in " + CollectionDir() + ".";
 }
 
 void PageSession::LoadTreeOnce()
@@ -126,6 +152,11 @@ bool PageSession::CollectionFolderMoved() const
 
 bool PageSession::CollectionFolderUnmoved()
 {
+    if (savingStopped_) {
+        dialogs_.ShowMessage(std::string(kSavingFailed) +
+                             ": another Quillory runs on this collection now, so this one saves nothing more.");
+        return false;
+    }
     if (!CollectionFolderMoved())
         return true;
     dialogs_.ShowMessage(std::string(kSavingFailed) + ": the collection folder " + CollectionDir() +
@@ -153,8 +184,18 @@ bool PageSession::PreparePageFile(const std::string& pageId)
     s.CurrentNodeId = id;
     s.CurrentPageFile = PageFileName(CollectionDir(), id);
     const std::string& file = s.CurrentPageFile;
-    if (!FileExists(file) && EnsureCollectionFolder() && !SaveTextToFile("", file))
-        ReportSaveFailure();
+    const PathKind kind = KindOfPath(file);
+    if (kind == PathKind::Other) {
+        dialogs_.ShowMessage("The page " + file +
+                             " is not a regular file (it is a link, folder, pipe or device). Quillory leaves it as it "
+                             "is: it is not shown, and nothing is saved into it.");
+        return false;
+    }
+    // While no tree is saved (its files could not be read), a page made now would stay an empty
+    // file no node names.
+    if (std::string error; kind == PathKind::Missing && !treeFilesUnreadable_ && EnsureCollectionFolder() &&
+                           !SaveTextToFile("", file, &error))
+        ReportSaveFailure(error);
 
     if (s.AutoChangeTxtToHtml || homepageImport_) {
         if (auto bytes = ReadFileBytes(file, kMaxPageBytes)) {
@@ -179,9 +220,16 @@ bool PageSession::PreparePageFile(const std::string& pageId)
 
 void PageSession::ShowCurrentPage(const std::string& pageId)
 {
-    if (!PreparePageFile(pageId))
+    if (!PreparePageFile(pageId)) {
+        if (KindOfPath(ctx_.settings.CurrentPageFile) == PathKind::Other)
+            ShowNoPage();
         return;
+    }
     const std::string& file = ctx_.settings.CurrentPageFile;
+    if (KindOfPath(file) == PathKind::Missing && treeFilesUnreadable_) {
+        ShowNoPage();  // the node has no page, and gets none this session
+        return;
+    }
     switch (views_.ActiveView()) {
     case kViewHtml:
         LoadPageIntoHtmlView(file);
@@ -209,16 +257,49 @@ void PageSession::ShowCurrentPage(const std::string& pageId)
     viewPageFile_ = file;
 }
 
+void PageSession::ShowNoPage()
+{
+    // Nothing of the page shown before stays in the view, to be saved as this one's.
+    viewPageFile_.clear();
+    if (views_.ActiveView() == kViewHtml) {
+        views_.HtmlNewDocument();
+        MarkHtmlViewSaved();
+    } else if (views_.ActiveView() == kViewText) {
+        views_.SetTextContent("", false);
+        views_.SetTextReadOnly(true);
+        textUnreadable_ = true;
+    }
+}
+
 void PageSession::LoadPageIntoHtmlView(const std::string& file) { views_.HtmlLoadDocument(file); }
+
+bool PageSession::PageFileUsable(const std::string& file)
+{
+    switch (KindOfPath(file)) {
+    case PathKind::RegularFile:
+        return true;
+    case PathKind::Missing:
+        if (!treeFilesUnreadable_)
+            return true;
+        writeError_ = file + " is not made, because no collection tree naming it is saved during this session";
+        return false;
+    case PathKind::Other:
+        break;
+    }
+    writeError_ = file + " is not a regular file";
+    return false;
+}
 
 bool PageSession::SavePageText(const std::string& text, const std::string& file)
 {
-    return CollectionFolderUnmoved() && SaveTextToFile(text, file);
+    writeError_.clear();
+    return CollectionFolderUnmoved() && PageFileUsable(file) && SaveTextToFile(text, file, &writeError_);
 }
 
 bool PageSession::WritePageFile(const std::string& file, const std::string& text)
 {
-    if (!CollectionFolderUnmoved())
+    writeError_.clear();
+    if (!CollectionFolderUnmoved() || !PageFileUsable(file))
         return false;
     if (auto previous = ReadFileBytes(file, kMaxPageBytes)) {
         // The copy is a convenience: the page is saved without it, and the failure noted.
@@ -226,10 +307,14 @@ bool PageSession::WritePageFile(const std::string& file, const std::string& text
         if (!WriteFileAtomic(CollectionDir() + kPageBackupFile, *previous, &error))
             LogError(kPageBackupFile, error);
     }
-    return SaveTextToFile(text, file);
+    return SaveTextToFile(text, file, &writeError_);
 }
 
-void PageSession::ReportSaveFailure() { dialogs_.ShowMessage(kSavingFailed); }
+void PageSession::ReportSaveFailure(const std::string& reason)
+{
+    const std::string why = reason.empty() ? std::exchange(writeError_, {}) : reason;
+    dialogs_.ShowMessage(why.empty() ? std::string(kSavingFailed) : std::string(kSavingFailed) + ": " + why + ".");
+}
 
 void PageSession::MarkHtmlViewSaved()
 {

@@ -152,14 +152,20 @@ public:
     // Writes a page file of the collection atomically, unless the collection folder is no
     // longer the one loaded (the user is told).
     [[nodiscard]] bool SavePageText(const std::string& text, const std::string& file);
-    void ReportSaveFailure();
+    // Tells the user a save failed, with `reason`, or else the reason the last failed page write
+    // (SavePageText, WritePageFile) gave.
+    void ReportSaveFailure(const std::string& reason = {});
     // Creates the collection folder when it is missing, unless it is no longer the folder the
     // tree was loaded from (then the user is told and nothing is created).
     [[nodiscard]] bool EnsureCollectionFolder();
     // The collection folder is the one the tree was loaded from (or made by this session); once
     // it was moved, renamed or replaced, saving into its path would make a collection whose
-    // tree names pages that are not there. Tells the user when it is not.
+    // tree names pages that are not there. Tells the user when it is not, and also refuses (and
+    // tells) once saving was stopped.
     bool CollectionFolderUnmoved();
+    // Another instance works on the collection now: nothing of this session's is written any
+    // more, which would overwrite that one's tree and pages.
+    void StopSaving() { savingStopped_ = true; }
     // The same question without telling the user: true once the collection folder was moved,
     // renamed or replaced.
     bool CollectionFolderMoved() const;
@@ -179,6 +185,12 @@ private:
         }
     };
 
+    // Where the tree files of a damaged pair were kept, as a sentence for the user.
+    std::string DamagedCopyNote(const TreeLoadReport& report) const;
+    // A page name that holds no regular file (a link, folder, pipe or device) is neither read
+    // as a page nor replaced by one; nor is a missing page made while no tree can be saved.
+    bool PageFileUsable(const std::string& file);
+    void ShowNoPage();  // the active view emptied, and saved nowhere
     // Rewrites the current page's file; false when it could not be read or written.
     [[nodiscard]] bool TransformCurrentPage(std::string (*transform)(std::string_view));
     // The same, then shows it again; a failure is told instead.
@@ -196,6 +208,9 @@ private:
     UrlCacheLookup findCachedFile_;
     // The page file the active view's document belongs to; saves go there.
     std::string viewPageFile_;
+    bool savingStopped_ = false;
+    bool damageTold_ = false, backupFailureTold_ = false;
+    std::string writeError_;  // why the last page write failed, until it is reported
     std::optional<PendingPictures> pendingPictures_;
     std::optional<ClipboardAppend> clipboardAppend_;
     bool homepageImport_ = false;

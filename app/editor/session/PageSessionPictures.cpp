@@ -27,7 +27,7 @@ bool PageSession::AppendClipToPage(const std::string& pageFile, const std::strin
     // A page that exists but cannot be read is never replaced by the clip alone.
     std::optional<std::string> page = FileExists(pageFile) ? ReadFileBytes(pageFile, kMaxPageBytes) : std::string();
     if (!page) {
-        ReportSaveFailure();
+        ReportSaveFailure("cannot read " + pageFile);
         return false;
     }
     const PageAppend appended = ql::AppendClipToPage(*page, content);

@@ -1,5 +1,6 @@
 #include "app/collection/PageId.h"
 #include "app/collection/TextUtil.h"
+#include "platform/core/SafeFile.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,17 @@ TEST(PageIdValidation, RejectsWhatCouldNameAnotherFile)
     for (const char* bad : {"", ".", "..", "!images", "a/b", "/etc/passwd", "a\tb"})
         EXPECT_FALSE(IsValidPageId(bad)) << bad;
     EXPECT_FALSE(IsValidPageId(std::string(300, 'x')));
+}
+
+// Every id that passes the check can have its page written, and none longer passes.
+TEST(PageIdValidation, TheLongestValidIdCanBeWrittenAndNoLongerOne)
+{
+    test::TempDir temp;
+    const std::string longest(kPageIdLimitBytes, 'x');
+    ASSERT_TRUE(IsValidPageId(longest));
+    EXPECT_TRUE(WriteFileAtomic(PageFileName(temp.dir(), longest), "page"));
+    EXPECT_FALSE(IsValidPageId(longest + "x"));
+    EXPECT_FALSE(IsValidPageId(std::string(250, 'x')));
 }
 
 }  // namespace

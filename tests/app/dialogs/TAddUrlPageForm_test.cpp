@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
 
 namespace ql::test {
 namespace {
@@ -63,7 +65,10 @@ TEST_F(SaveHomepageTest, AClipThatCannotBeWrittenLeavesNoNodeBehind)
         saved = dialog.Save();
     }
     EXPECT_FALSE(saved);
-    EXPECT_EQ(dialogs.messages, std::vector<std::string>{kSavingFailed});
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].rfind(std::string(kSavingFailed) + ": cannot write " + settings.CollectionDir, 0), 0u)
+        << dialogs.messages[0];
+    EXPECT_NE(dialogs.messages[0].find("File too large"), std::string::npos) << dialogs.messages[0];
     EXPECT_EQ(tree.Count(), 3u);
     EXPECT_EQ(temp.read("Collection/tvframe"), frame);
     std::size_t pages = 0;
@@ -89,6 +94,15 @@ TEST_F(SaveHomepageTest, TreeFilesThatCannotBeWrittenGiveTheDialogTheEditorsTree
     EXPECT_EQ(dialog.Tree().NodeAt(2)->PageId(), "d");
     EXPECT_FALSE(dialogs.messages.empty());  // the failed save was told
 
+    // No page is made for a node no saved tree names; the clip stays in the dialog until a
+    // save succeeds.
+    const auto pages = std::distance(std::filesystem::directory_iterator(temp.path() / "Collection"),
+                                     std::filesystem::directory_iterator());
+    EXPECT_FALSE(dialog.Save());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path() / "Collection"),
+                            std::filesystem::directory_iterator()),
+              pages);
+    std::filesystem::remove(temp.path() / "Collection/.tvframe.commit");
     ASSERT_TRUE(dialog.Save());
     ASSERT_TRUE(tree.Selected());
     EXPECT_EQ(tree.Selected()->Parent(), a);

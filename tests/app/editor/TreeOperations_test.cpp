@@ -279,8 +279,8 @@ TEST_F(TreeOperationsTest, AddedNodesGetTheTemplateOrAnEmptyHtmlDocument)
     EXPECT_EQ(Page("Sibling"), "");
 }
 
-// The template's copy cannot be written (the disk is full): no node is left without its page,
-// and the user is told.
+// The template's copy cannot be written (the disk is full), or the tree that would name the new
+// page cannot be saved: no node is left without its page, and the user is told.
 TEST_F(TreeOperationsTest, ANewNodeWhoseTemplatePageCannotBeWrittenIsNotKept)
 {
     window.SelectNode(AddPage(nullptr, "Alpha", "Alpha", "a page"));
@@ -295,9 +295,20 @@ TEST_F(TreeOperationsTest, ANewNodeWhoseTemplatePageCannotBeWrittenIsNotKept)
     }
     EXPECT_EQ(child, nullptr);
     EXPECT_EQ(tree.Count(), 1u);
-    EXPECT_EQ(dialogs.messages, std::vector<std::string>{kSavingFailed});
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{std::string(kSavingFailed) + ": cannot write " +
+                                                         File("Child") + ": File too large."});
     EXPECT_FALSE(fs::exists(File("Child")));
     EXPECT_EQ(TreeData(), "Alpha\r\n");
+
+    // Without a template the page is made empty when the node is shown: only once a saved
+    // tree names it, so not while the tree cannot be saved.
+    settings.templateFile.clear();
+    dialogs.messages.clear();
+    fs::create_directory(Dir() + ".tvframe.commit");
+    EXPECT_EQ(ops.AddSubItemBClick(), nullptr);
+    EXPECT_EQ(tree.Count(), 1u);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_FALSE(fs::exists(File("Child")));
 }
 
 // Page folders that are links, or hold links, lead outside the collection: deleting the node

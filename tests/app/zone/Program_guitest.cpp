@@ -29,6 +29,7 @@
 // Last: the X11 headers' macros clash with names in other headers.
 #include "tests/support/DesktopWindows.h"
 #include "tests/support/ProgramWindows.h"
+#include "tests/support/XInput.h"
 
 namespace ql::test {
 namespace {
@@ -347,6 +348,46 @@ TEST_F(ProgramTest, ARuntimeFolderEmptiedWhileTheZoneRunsIsMadeAgain)
     EXPECT_TRUE(program.WaitListening(5s));
     EXPECT_TRUE(fs::exists(fs::path(program.RuntimeDir()) / "quillory/thGleanhoard.lock"));
     HandOverAndEnd(pid, "After the cleaner");
+}
+
+// The same, but a start comes before the zone has made its lock again (the zone is stopped
+// meanwhile, so the start surely comes first): that start runs the zone now. The first tells
+// the user and ends once the box is answered, and writes nothing more: its exit saves would
+// put its tree and settings over those of the zone that goes on.
+TEST_F(ProgramTest, AZoneWhoseLockAnotherStartTookTellsTheUserAndEndsWithoutWriting)
+{
+    program.WriteSmallCollection();
+    program.dir().write("gleanhoard.ini", "[set]\r\nShowMainForm=1\r\nDragZoneTop=300\r\nDragZoneLeft=600\r\n");
+    pid_t first = StartFirst();
+    const fs::path collection = program.dir().path() / "Collection";
+    // The editor has loaded the tree and finished copying it to the ".bak" pair.
+    ASSERT_TRUE(WaitUntil(
+        [&] { return fs::exists(collection / "tvdata.bak") && !fs::exists(collection / ".tvframe.bak.commit"); }, 20s));
+    Signal(first, SIGSTOP);
+    fs::remove_all(fs::path(program.RuntimeDir()) / "quillory");
+    pid_t second = program.Start({});
+    ASSERT_NE(WaitForMappedWindow(second, 20s), 0u) << program.Stderr();
+    ASSERT_TRUE(program.WaitListening(10s));
+    auto files = [&] {
+        std::map<std::string, std::string> all;
+        for (const char* name : {"gleanhoard.ini", "Collection/tvframe", "Collection/tvdata"})
+            all[name] = program.dir().read(name);
+        for (const auto& e : fs::directory_iterator(collection))
+            all[e.path().filename().string()] += "|" + std::to_string(e.last_write_time().time_since_epoch().count());
+        return all;
+    };
+    const auto before = files();
+    Signal(first, SIGCONT);
+    ASSERT_TRUE(WaitUntil([&] { return DialogShown(first, "Quillory"); }, 20s)) << program.Stderr();
+    XInput input;
+    input.Key("Return");
+    EXPECT_EQ(program.Wait(first, 10s), 0) << program.Stderr();
+    EXPECT_EQ(files(), before);
+    EXPECT_NE(program.dir().read("stderr-1.txt").find("another Quillory took the single-instance lock"),
+              std::string::npos)
+        << program.Stderr();
+    Signal(second, SIGTERM);  // the zone that went on
+    EXPECT_EQ(program.Wait(second, 10s), 0) << program.Stderr();
 }
 
 TEST_F(ProgramTest, EveryStartRecordsItsPathAlsoOneThatOnlyHandsAClipOver)

@@ -5,7 +5,10 @@
 #include "tests/app/zone/FakeZone.h"
 #include "tests/support/FakeLauncher.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -152,16 +155,18 @@ TEST_F(ZoneControllerTest, AHandOverDuringTheDialogOpensItsOwnDialogAfterTheFirs
     EXPECT_EQ(maxDepth, 1);
 }
 
-// An empty frame, a file that is not there or a folder: no clip to save, so no dialog and no
-// node; the sender hears the refusal and says so.
+// An empty frame, a file that is not there, a folder or a pipe (read without waiting for a
+// writer): no clip to save, so no dialog and no node; the sender hears the refusal and says so.
 TEST_F(ZoneControllerTest, AHandOverWithoutAReadableClipFileIsRefused)
 {
     Make();
     temp.write("folder/inside", "x");
+    ASSERT_EQ(::mkfifo((temp.dir() + "pipe.html").c_str(), 0600), 0);
     const auto refused = static_cast<std::int64_t>(HandOverReply::NoClipFile);
     EXPECT_EQ(zone->HandOver(""), refused);
     EXPECT_EQ(zone->HandOver(temp.dir() + "missing.html\r\nhttp://u/\r\nT"), refused);
     EXPECT_EQ(zone->HandOver(temp.dir() + "folder"), refused);
+    EXPECT_EQ(zone->HandOver(temp.dir() + "pipe.html\r\nhttp://u/\r\nT"), refused);
     timer.Advance(300);
     EXPECT_TRUE(zoneWindow.log.empty());
     EXPECT_TRUE(zone->PendingHandOvers().empty());
@@ -255,6 +260,24 @@ TEST_F(ZoneControllerTest, AnExitFromOutsideRunsItsSavesWithoutBoxesThatWait)
     zone->EnsureEditorForm();
     zone->Exit1Click();
     EXPECT_FALSE(editor->unattended);
+}
+
+// Another start took the single-instance lock and runs a zone on the collection: this one tells
+// the user and ends, and neither its exit nor a clip arriving meanwhile writes anything.
+TEST_F(ZoneControllerTest, AZoneWhoseLockAnotherStartTookSavesNothingMoreAndEnds)
+{
+    tree.Select(AddPage(nullptr, "A", "a", "x"));
+    Make();
+    zone->EnsureEditorForm();
+    zone->InstanceClaimTaken("another Quillory took the single-instance lock");
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{kClaimTakenMessage});
+    EXPECT_TRUE(zoneWindow.terminated);
+    EXPECT_EQ(settingsSaves, 0);
+    clips->SetClipTarget(tree.NodeAt(0));
+    EXPECT_EQ(clips->AddTextClip("late"), nullptr);
+    EXPECT_EQ(zone->Exit1Click(ZoneController::ExitBy::Outside), "");
+    EXPECT_EQ(settingsSaves, 0);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), 1);  // a.html alone
 }
 
 TEST_F(ZoneControllerTest, ExitWithoutAnEditorSavesTheSettings)

@@ -6,7 +6,9 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -200,6 +202,49 @@ TEST(SafeFile, NewFilesFollowTheUmaskWithoutChangingIt)
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(fs::status(t.dir() + "new").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// A link in the file's place lends its target's mode to nothing (/dev/null is 0666), and a
+// file made more open than the umask is written back within it.
+TEST(SafeFile, ModesNeverExceedTheUmaskNorComeThroughALink)
+{
+    TempDir t;
+    const mode_t saved = umask(022);
+    const std::string page = t.dir() + "page.html";
+    fs::create_symlink("/dev/null", page);
+    const bool throughLink = ql::WriteFileAtomic(page, "x");
+    const std::string open = t.write("open", "o").string();
+    fs::permissions(open, fs::perms::all, fs::perm_options::replace);
+    const bool overOpen = ql::WriteFileAtomic(open, "y");
+    umask(saved);
+    ASSERT_TRUE(throughLink && overOpen);
+    EXPECT_EQ(fs::symlink_status(page).type(), fs::file_type::regular);
+    const auto rw_r_r = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    EXPECT_EQ(fs::status(page).permissions() & fs::perms::all, rw_r_r);
+    EXPECT_EQ(fs::status(open).permissions() & fs::perms::all,
+              rw_r_r | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+    EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
+    EXPECT_EQ(ql::KindOfPath(page), ql::PathKind::RegularFile);
+    fs::create_symlink(open, t.dir() + "link");
+    EXPECT_EQ(ql::KindOfPath(t.dir() + "link"), ql::PathKind::Other);
+    EXPECT_EQ(ql::KindOfPath(t.dir()), ql::PathKind::Other);
+    EXPECT_EQ(ql::KindOfPath(t.dir() + "none"), ql::PathKind::Missing);
+}
+
+// A pipe is no file to read: the read gives up at once instead of waiting for a writer. (Should
+// it wait, the test opens the pipe's other end so that it fails instead of hanging.)
+TEST(SafeFile, ReadingAPipeNeverWaitsForAWriter)
+{
+    TempDir t;
+    const std::string fifo = t.dir() + "clip.html";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto read = std::async(std::launch::async, [&] { return ql::ReadFileBytes(fifo); });
+    if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        ADD_FAILURE() << "the read waited for a writer";
+        ::close(writer);
+    }
+    EXPECT_FALSE(read.get());
 }
 
 TEST(SafeFile, ReadRefusesFoldersMissingFilesAndOversize)

@@ -197,7 +197,7 @@ TEST(SingleInstance, ARelativeRuntimeFolderIsIgnoredSoStartsFromTwoFoldersShareO
 
 // The runtime folder is emptied while the lock is held (a cleaner of old files in /tmp): a start
 // then would take a lock of its own. Renewed, the holder has its lock file again, and a start
-// finds it held; where another process got there first, the renewal says so.
+// finds it held; where another process got there first, the renewal says so and gives way.
 TEST(SingleInstance, ALockFileRemovedFromUnderItsHolderIsTakenAgain)
 {
     ql::test::ScopedXdgEnv env;
@@ -216,7 +216,8 @@ TEST(SingleInstance, ALockFileRemovedFromUnderItsHolderIsTakenAgain)
     EXPECT_FALSE(lock.Renew());
     EXPECT_NE(lock.Problem().find("another Quillory took the single-instance lock"), std::string::npos)
         << lock.Problem();
-    EXPECT_EQ(lock.state(), State::Acquired);
+    EXPECT_TRUE(lock.AnotherInstanceRuns());  // that start is the instance now
+    EXPECT_FALSE(lock.Renew());
 }
 
 // The same for the configuration folder, which the program and the capture extension (running

@@ -6,6 +6,7 @@
 #include "tests/support/FileSizeLimit.h"
 
 #include <filesystem>
+#include <iterator>
 
 namespace ql {
 namespace {
@@ -82,7 +83,30 @@ TEST_F(ClipIntakeTest, AnUnreadablePageIsNeverReplacedByTheClip)
     fs::resize_file(File("Target"), kMaxPageBytes + 1);  // sparse: too big to take in
     EXPECT_EQ(clips->AddClip("clip", "t"), nullptr);
     EXPECT_EQ(fs::file_size(File("Target")), kMaxPageBytes + 1);
-    EXPECT_EQ(dialogs.messages, std::vector<std::string>{kSavingFailed});
+    EXPECT_EQ(dialogs.messages,
+              std::vector<std::string>{std::string(kSavingFailed) + ": cannot read " + File("Target") + "."});
+}
+
+// The node of a clip still to come (pasted from the clipboard) gets its empty page only once a
+// saved tree names it: while the tree cannot be saved no page is made, and no paste is started
+// that would land in the open page instead.
+TEST_F(ClipIntakeTest, AnEmptyClipPageIsMadeOnlyOnceASavedTreeNamesIt)
+{
+    settings.DragUseUnicode = false;
+    const auto drop = [&] {
+        clips->DropHTMLClip("https://ex.org/", SplitPageLines(BuildCfHtml("<p>x</p>", "https://ex.org/")), "Pasted");
+    };
+    fs::create_directory(Dir() + ".tvframe.commit");  // no tree save can finish
+    drop();
+    EXPECT_FALSE(fs::exists(File("Pasted")));
+    EXPECT_EQ(tree.Count(), 3u);
+    EXPECT_TRUE(window.actions.empty());
+
+    fs::remove(Dir() + ".tvframe.commit");
+    drop();
+    EXPECT_EQ(temp.read("Collection/tvdata"), "Top\r\nTarget\r\nPasted\r\nAfter\r\n");
+    EXPECT_EQ(fs::file_size(File("Pasted")), 0u);
+    EXPECT_EQ(window.actions, std::vector<ZoneAction>{ZoneAction::CopyAndPaste});
 }
 
 TEST_F(ClipIntakeTest, NoTargetOrAGoneTargetStoresNothing)
@@ -152,7 +176,8 @@ TEST_F(ClipIntakeTest, AClipIsNotAppendedOverEditsThatCouldNotBeSaved)
     EXPECT_EQ(views.htmlDocument, edits);
     EXPECT_TRUE(views.htmlDirty);
     EXPECT_TRUE(window.actions.empty());
-    EXPECT_EQ(dialogs.messages, std::vector<std::string>(2, kSavingFailed));
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>(2, std::string(kSavingFailed) + ": cannot write " +
+                                                                File("Target") + ": File too large."));
 }
 
 TEST_F(ClipIntakeTest, HtmlDropMakesAPageWithHeaderLines)

@@ -6,6 +6,7 @@
 #include "tests/support/FileSizeLimit.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace ql {
 namespace {
@@ -68,6 +69,47 @@ TEST_F(PageSessionSafetyTest, ADeletedPageIsForgotten)
     EXPECT_FALSE(fs::exists(File("A")));
 }
 
+// A page name that holds a link (to an outside file or to a device), a pipe or a folder is left
+// as it is, and the user is told; the view keeps nothing of the page shown before, and what is
+// typed there is saved nowhere.
+TEST_F(PageSessionSafetyTest, APageThatIsNoRegularFileIsLeftAlone)
+{
+    settings.AutoChangeTxtToHtml = true;
+    TreeNode* a = AddPage(nullptr, "A", "A", "<p>a</p>\r\n");
+    const fs::path outside = temp.write("outside.txt", "outside\r\n");
+    fs::create_symlink(outside, File("Link"));
+    fs::create_symlink("/dev/null", File("Null"));
+    ASSERT_EQ(::mkfifo(File("Pipe").c_str(), 0600), 0);
+    fs::create_directory(File("Folder"));
+    const std::pair<const char*, fs::file_type> kinds[] = {{"Link", fs::file_type::symlink},
+                                                           {"Null", fs::file_type::symlink},
+                                                           {"Pipe", fs::file_type::fifo},
+                                                           {"Folder", fs::file_type::directory}};
+    for (const auto& [id, type] : kinds) {
+        SCOPED_TRACE(id);
+        TreeNode* odd = tree.AddNode(nullptr, Attach::LastChild, id);
+        tree.SetPageId(odd, id);
+        for (int view : {kViewHtml, kViewText}) {
+            views.active = view;
+            window.SelectNode(a);
+            dialogs.messages.clear();
+            window.SelectNode(odd);
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_NE(dialogs.messages[0].find(File(id) + " is not a regular file"), std::string::npos);
+            EXPECT_EQ((view == kViewHtml ? views.htmlDocument : views.text).find("<p>a</p>"), std::string::npos);
+            EXPECT_TRUE(view != kViewText || views.textReadOnly);
+            views.htmlDocument = views.text = "typed";
+            views.htmlDirty = views.textModified = true;
+            EXPECT_FALSE(session->SaveCurrentPage(""));
+            EXPECT_EQ(fs::symlink_status(File(id)).type(), type);
+            views.htmlDirty = views.textModified = false;
+        }
+    }
+    EXPECT_EQ(temp.read("outside.txt"), "outside\r\n");
+    EXPECT_EQ(Page("A"), "<p>a</p>\r\n");
+    EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
+}
+
 // The collection folder is moved away while the program runs: the next clip makes no new
 // folder whose tree would name every node while it holds only the new page, and a new folder
 // put in its place gets no tree either. The user is told.
@@ -115,7 +157,8 @@ TEST_F(PageSessionSafetyTest, APastedClipThatCannotBeSavedStaysInTheView)
         test::ScopedFileSizeLimit full(100);
         session->dtDocumentComplete();
     }
-    EXPECT_EQ(dialogs.messages, std::vector<std::string>{kSavingFailed});
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{std::string(kSavingFailed) + ": cannot write " +
+                                                         File("Pasted") + ": File too large."});
     EXPECT_EQ(views.active, kViewHtml);
     EXPECT_TRUE(views.htmlDirty);
     EXPECT_EQ(views.htmlDocument, views.clipboardHtml);
@@ -134,7 +177,8 @@ TEST_F(PageSessionSafetyTest, TheCleanUpNeverShowsThePageOverEditsThatCouldNotBe
         test::ScopedFileSizeLimit full(100);
         session->BtnCleanupClick();
     }
-    EXPECT_EQ(dialogs.messages, std::vector<std::string>{kSavingFailed});
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{std::string(kSavingFailed) + ": cannot write " + File("A") +
+                                                         ": File too large."});
     EXPECT_EQ(Page("A"), "a\xC2&b");
     EXPECT_EQ(views.htmlDocument, edits);
     EXPECT_TRUE(views.htmlDirty);

@@ -3,6 +3,7 @@
 #include "tests/app/editor/session/SessionFixture.h"
 
 #include <filesystem>
+#include <iterator>
 
 namespace ql {
 namespace {
@@ -39,11 +40,12 @@ TEST_F(PageSessionTest, AFailedSaveIsReportedAndKeepsTheEditsAndTheSelection)
     window.SelectNode(a);
     views.text = "typed";
     views.textModified = true;
-    // A folder in the page's place makes the atomic rename fail.
+    // A folder in the page's place is not written over, and the box says why.
     fs::remove(File("A"));
     fs::create_directory(File("A"));
     window.SelectNode(b);
-    EXPECT_EQ(dialogs.messages, std::vector<std::string>{kSavingFailed});
+    EXPECT_EQ(dialogs.messages,
+              std::vector<std::string>{std::string(kSavingFailed) + ": " + File("A") + " is not a regular file."});
     EXPECT_EQ(tree.Selected(), a);
     EXPECT_TRUE(views.textModified);
     EXPECT_EQ(views.text, "typed");
@@ -268,11 +270,53 @@ TEST_F(PageSessionTest, AStructureWhoseIdsWereLostIsShownButNeverSavedOver)
     EXPECT_NE(tree.NodeAt(0)->PageId(), tree.NodeAt(1)->PageId());
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_NE(dialogs.messages[0].find("\"tvdata\""), std::string::npos) << dialogs.messages[0];
+    // The shown node gets no page no saved tree would name; nothing typed makes one.
+    EXPECT_EQ(tree.Selected(), tree.NodeAt(0));
+    views.active = kViewHtml;
+    window.SelectNode(tree.NodeAt(1));
+    views.htmlDocument = "typed";
+    views.htmlDirty = true;
+    EXPECT_FALSE(session->SaveCurrentPage(""));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), 1);  // tvframe alone
+    views.htmlDirty = false;
 
     tree.AddNode(nullptr, Attach::LastChild, "Added later");
     EXPECT_FALSE(session->SaveEditorState());
     EXPECT_EQ(temp.read("Collection/tvframe"), "Topic\r\n\tClip\r\n");
     EXPECT_FALSE(fs::exists(Dir() + "tvdata"));
+}
+
+// A load tells once what it could not keep: the ".bak" copies of a sound pair that could not be
+// written (a folder stands in their place), and, for a page list whose lines are indented, that
+// the nodes got new pages and where the files as they were are kept.
+TEST_F(PageSessionTest, WhatATreeLoadCouldNotKeepIsToldOnceWithWhereAndWhy)
+{
+    temp.write("Collection/tvframe", "Topic\r\n");
+    temp.write("Collection/tvdata", "Topic\r\n");
+    fs::create_directories(Dir() + "tvframe.bak/keep");
+    CollectionTree loaded, again;
+    session->LoadTreeFiles(loaded);
+    session->LoadTreeFiles(again);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].rfind(std::string(kSavingFailed) + ": the copies of the collection tree", 0), 0u);
+    EXPECT_NE(dialogs.messages[0].find("\"tvframe.bak\" and \"tvdata.bak\") in " + Dir() +
+                                       " could not be written (cannot read " + Dir() + "tvframe.bak"),
+              std::string::npos)
+        << dialogs.messages[0];
+
+    dialogs.messages.clear();
+    temp.write("Collection/tvframe", "Topic\r\n\tChild\r\n");
+    temp.write("Collection/tvdata", "Topic\r\n\tChild\r\n");
+    tree.SetLoaded(false);
+    session->LoadTreeOnce();
+    CollectionTree copy;
+    session->LoadTreeFiles(copy);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find("1 node(s) had no usable page id"), std::string::npos) << dialogs.messages[0];
+    EXPECT_NE(dialogs.messages[0].find("kept as \"tvframe.damaged\" and \"tvdata.damaged\" in " + Dir()),
+              std::string::npos)
+        << dialogs.messages[0];
+    EXPECT_EQ(temp.read("Collection/tvdata.damaged"), "Topic\r\n\tChild\r\n");
 }
 
 TEST_F(PageSessionTest, PagesSharedByDuplicateIdsAreSplitAndToldOnce)
