@@ -97,9 +97,7 @@ void GetTypeNameText(const ItemIdList* absolute, ULONG attributes, std::string& 
     std::string path = IdListToPath(absolute);
     if (path.empty())
         return;
-    struct stat st {};
-    bool folder = ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    type = Utf8PrefixChars(ContentTypeDescription(ContentTypeOf(path, folder)), 80);
+    type = Utf8PrefixChars(TypeNameOf(path), 80);
 }
 
 void GetItemColumnTexts(const ItemIdList* absolute, ULONG attributes, std::string& size, std::string& modified,
