@@ -1,5 +1,9 @@
 #include "components/shell/KeyShortcut_wx.h"
 
+#include <wx/settings.h>
+
+#include <algorithm>
+
 #include "components/shell/CustomTreeViewMenus.h"
 
 namespace ql::shellctl {
@@ -42,6 +46,14 @@ TShortCut ShortCutOf(const wxKeyEvent& event)
     if (event.AltDown())
         shortcut |= scAlt;
     return shortcut;
+}
+
+TvPoint DragThreshold(const wxWindow* window)
+{
+    // The toolkit answers -1 where the desktop says nothing: a press then keeps its menu
+    // within one pixel.
+    return {std::max(1, wxSystemSettings::GetMetric(wxSYS_DRAG_X, window)),
+            std::max(1, wxSystemSettings::GetMetric(wxSYS_DRAG_Y, window))};
 }
 
 }  // namespace ql::shellctl

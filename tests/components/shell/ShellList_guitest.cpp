@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <glib.h>
 #include <poll.h>
 #include <wx/app.h>
@@ -31,6 +32,7 @@
 #include "tests/support/MemoryDataObject.h"
 #include "tests/support/OwnedFrame.h"
 #include "tests/support/ShellTestEnv.h"
+#include "tests/support/ScreenGrab.h"  // last: Xlib's macros clash with other headers
 
 namespace fs = std::filesystem;
 using namespace ql;
@@ -150,19 +152,21 @@ protected:
 
     // Presses at `from`, moves to `to` from a timer (which also runs inside a drag's own loop)
     // and releases once `arrived` holds; waits until `done`.
-    void DragPointer(wxPoint from, wxPoint to, const std::function<bool()>& arrived, const std::function<bool()>& done)
+    void DragPointer(wxPoint from, wxPoint to, const std::function<bool()>& arrived, const std::function<bool()>& done,
+                     unsigned button = 1)
     {
         struct Script {
             Display* dpy;
             wxPoint a, b;
             const std::function<bool()>* arrived;
+            unsigned button;
             int step = 0;
             bool released = false;
-        } script{dpy, from, to, &arrived};
+        } script{dpy, from, to, &arrived, button};
         XTestFakeMotionEvent(dpy, -1, from.x, from.y, CurrentTime);
         XFlush(dpy);
         Pump();
-        XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+        XTestFakeButtonEvent(dpy, button, True, CurrentTime);
         XFlush(dpy);
         guint timer = g_timeout_add(
             15,
@@ -175,7 +179,7 @@ protected:
                 // The button goes up at the end in any case: a drag nobody takes must end, or its
                 // loop would never give the test back.
                 if (!s->released && s->step >= 30 && ((*s->arrived)() || s->step == 400)) {
-                    XTestFakeButtonEvent(s->dpy, 1, False, CurrentTime);
+                    XTestFakeButtonEvent(s->dpy, s->button, False, CurrentTime);
                     s->released = true;
                 }
                 XFlush(s->dpy);
@@ -185,7 +189,7 @@ protected:
         EXPECT_TRUE(WaitFor(done, 8000));
         g_source_remove(timer);
         if (!script.released) {
-            XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+            XTestFakeButtonEvent(dpy, button, False, CurrentTime);
             XFlush(dpy);
         }
     }
@@ -357,6 +361,76 @@ TEST_F(ShellListGui, OneMenuPerContextRequest)
     EXPECT_EQ(asked, 2);
     Key(WXK_F10, wxMOD_CONTROL);  // not a menu key
     EXPECT_EQ(asked, 2);
+}
+
+// A right click opens the menu where the pointer is, on the release; a right drag starts a
+// drag instead of a menu.
+TEST_F(ShellListGui, RightClickMenuAtThePointerAndRightDrags)
+{
+    list->SetOptions(list->Options() & ~svsloContextMenus);
+    wxMenu own;
+    own.Append(wxID_ANY, "Right-click menu");
+    std::vector<wxPoint> asked;
+    bool real = true;
+    list->OnItemContextMenu = [&](TSvCustomListView&, long, wxPoint& pos, wxMenu*& menu) {
+        asked.push_back(pos);
+        menu = real ? &own : nullptr;
+    };
+    const long item = Find("gamma.html");
+    wxRect row;
+    list->GetItemRect(item, row);
+    const wxPoint at = list->ClientToScreen(wxPoint(row.GetLeft() + 300, row.GetTop() + row.GetHeight() / 2));
+    // Seen, shot and closed from inside the menu's own loop.
+    struct Up {
+        Display* dpy;
+        wxPoint at;
+    } up{dpy, at};
+    guint timer = g_timeout_add(
+        300,
+        +[](gpointer p) -> gboolean {
+            auto* u = static_cast<Up*>(p);
+            test::SaveArtifact(test::GrabScreen(wxRect(u->at - wxPoint(300, 100), wxSize(600, 300))),
+                               "shell-list-menu-at-pointer.png");
+            const KeyCode escape = XKeysymToKeycode(u->dpy, XK_Escape);
+            XTestFakeKeyEvent(u->dpy, escape, True, CurrentTime);
+            XTestFakeKeyEvent(u->dpy, escape, False, CurrentTime);
+            XFlush(u->dpy);
+            return TRUE;
+        },
+        &up);
+    XTestFakeMotionEvent(dpy, -1, at.x, at.y, CurrentTime);
+    XFlush(dpy);
+    Pump();
+    XTestFakeButtonEvent(dpy, 3, True, CurrentTime);
+    XFlush(dpy);
+    Pump();  // the press is seen while the button is still down, as a person clicks
+    XTestFakeButtonEvent(dpy, 3, False, CurrentTime);
+    XFlush(dpy);
+    const bool menuSeen = WaitFor([&] { return list->MenusShown() == 1; }, 5000);
+    g_source_remove(timer);
+    ASSERT_TRUE(menuSeen);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(list->ClientToScreen(asked[0]), at);
+
+    test::OwnedFrame<> other(
+        new wxFrame(nullptr, wxID_ANY, "target", wxDefaultPosition, wxSize(300, 300), wxBORDER_NONE));
+    auto* panel = new wxPanel(other, wxID_ANY, wxPoint(0, 0), wxSize(300, 300));
+    auto* target = new UriListTarget;
+    panel->SetDropTarget(target);
+    ShowBesideTheList(other);
+    real = false;
+    asked.clear();
+    std::size_t askedBeforeTheDrop = 1;
+    SelectOnly(Find("alpha.txt"));
+    DragPointer(
+        ItemCentre(Find("alpha.txt")), panel->GetScreenPosition() + wxPoint(150, 150),
+        [&] {
+            askedBeforeTheDrop = asked.size();
+            return target->overs >= 2;
+        },
+        [&] { return !target->received.empty(); }, 3);
+    EXPECT_EQ(askedBeforeTheDrop, 0u);
+    EXPECT_NE(target->received.find("file://" + (dir.path() / "alpha.txt").string()), std::string::npos);
 }
 
 TEST_F(ShellListGui, F2RenamesTheFocusedItem)
