@@ -179,7 +179,14 @@ void TSvCustomShellList::SetItemTexts(int index)
     // Hidden items are drawn dimmed.
     SetItemTextColour(index, shell_.ItemHidden(index) ? wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT)
                                                       : GetForegroundColour());
+    SetItemBackgroundColour(index, GetBackgroundColour());
     DrawItemLook(index);
+    // The toolkit's list draws no drop state of its own: the target row is marked in the
+    // selection colours.
+    if (index == dropHighlight_) {
+        SetItemBackgroundColour(index, wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+        SetItemTextColour(index, wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT));
+    }
 }
 
 void TSvCustomShellList::InsertItem(int index)
@@ -299,11 +306,15 @@ void TSvCustomShellList::SetDropHighlight(int index)
 {
     if (index == dropHighlight_)
         return;
-    if (dropHighlight_ >= 0 && dropHighlight_ < GetItemCount())
-        SetItemState(dropHighlight_, 0, wxLIST_STATE_DROPHILITED);
+    const int old = dropHighlight_;
     dropHighlight_ = index;
-    if (index >= 0 && index < GetItemCount())
-        SetItemState(index, wxLIST_STATE_DROPHILITED, wxLIST_STATE_DROPHILITED);
+    for (int row : {old, index})
+        if (row >= 0 && row < GetItemCount()) {
+            SetItemState(row, row == index ? wxLIST_STATE_DROPHILITED : 0, wxLIST_STATE_DROPHILITED);
+            SetItemTexts(row);
+        }
+    // Drawn now: during a drag the loop may not come back to paint before the pointer moves on.
+    RowsWindow()->Update();
 }
 
 }  // namespace ql::shellctl

@@ -16,6 +16,7 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 
 #include <chrono>
@@ -539,6 +540,60 @@ TEST_F(ShellListGui, DroppedFileIsCopiedIn)
     EXPECT_EQ(dir.read("dropped.jpg"), "picture");
     EXPECT_TRUE(fs::exists(outside));
     EXPECT_TRUE(WaitFor([&] { return Find("dropped.jpg") >= 0; }, 5000));
+}
+
+// A file held over a folder row marks that row as the target, and the drop goes into the folder.
+TEST_F(ShellListGui, TheFolderRowUnderADragIsMarked)
+{
+    test::TempDir elsewhere;
+    const fs::path outside = elsewhere.write("held.jpg", "picture");
+    test::OwnedFrame<> other(
+        new wxFrame(nullptr, wxID_ANY, "source", wxDefaultPosition, wxSize(300, 300), wxBORDER_NONE));
+    auto* panel = new wxPanel(other, wxID_ANY, wxPoint(0, 0), wxSize(300, 300));
+    auto data = MakeCom<test::MemoryDataObject>();
+    data->blocks[CF_HDROP] = BuildHDrop({outside.string()});
+    auto source = MakeCom<CopySource>();
+    bool started = false;
+    HRESULT result = E_FAIL;
+    panel->Bind(wxEVT_MOTION, [&](wxMouseEvent& ev) {
+        if (!ev.LeftIsDown() || started)
+            return;
+        started = true;
+        DWORD effect = 0;
+        result = ql::DoDragDrop(data.get(), source.get(), DROPEFFECT_COPY, &effect, panel);
+    });
+    ShowBesideTheList(other);
+    for (long i = 0; i < list->GetItemCount(); ++i)
+        list->SetItemState(i, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    const long folder = Find("pictures");
+    wxRect row;
+    list->GetItemRect(folder, row);
+    // Right of the name, where only the row's background shows (the folder's icon is blue too).
+    const wxRect onScreen(list->ClientToScreen(row.GetPosition() + wxPoint(220, 0)), wxSize(100, row.GetHeight()));
+    const wxColour mark = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    auto marked = [&](const wxImage& shot) {
+        return test::AnyPixel(shot, wxRect(wxPoint(0, 0), shot.GetSize()), [&](int r, int g, int b) {
+            return std::abs(r - mark.Red()) + std::abs(g - mark.Green()) + std::abs(b - mark.Blue()) < 30;
+        });
+    };
+    bool markedWhileHeld = false;
+    int overs = 0;
+    DragPointer(
+        panel->GetScreenPosition() + wxPoint(150, 150), list->ClientToScreen(row.GetPosition() + wxPoint(40, row.GetHeight() / 2)),
+        [&] {
+            if (++overs < 40)
+                return false;
+            const wxImage shot = test::GrabScreen(onScreen);
+            markedWhileHeld = marked(shot);
+            test::SaveArtifact(test::GrabScreen(wxRect(list->GetScreenPosition(), list->GetSize())),
+                               "shell-list-drop-highlight.png");
+            return true;
+        },
+        [&] { return started && result != E_FAIL; });
+    EXPECT_TRUE(markedWhileHeld);
+    EXPECT_EQ(result, DRAGDROP_S_DROP);
+    EXPECT_EQ(dir.read("pictures/held.jpg"), "picture");
+    EXPECT_TRUE(WaitFor([&] { return !marked(test::GrabScreen(onScreen)); }, 3000));
 }
 
 }  // namespace
