@@ -152,18 +152,20 @@ protected:
     }
 
     // Presses at `from`, moves to `to` from a timer (which also runs inside a drag's own loop)
-    // and releases once `arrived` holds; waits until `done`.
+    // and releases once `arrived` holds; waits until `done`. Arrived, the pointer keeps moving
+    // by a pixel unless it is to rest.
     void DragPointer(wxPoint from, wxPoint to, const std::function<bool()>& arrived, const std::function<bool()>& done,
-                     unsigned button = 1)
+                     unsigned button = 1, bool rest = false)
     {
         struct Script {
             Display* dpy;
             wxPoint a, b;
             const std::function<bool()>* arrived;
             unsigned button;
+            bool rest;
             int step = 0;
             bool released = false;
-        } script{dpy, from, to, &arrived, button};
+        } script{dpy, from, to, &arrived, button, rest};
         XTestFakeMotionEvent(dpy, -1, from.x, from.y, CurrentTime);
         XFlush(dpy);
         Pump();
@@ -176,7 +178,8 @@ protected:
                 ++s->step;
                 const int x = s->step < 30 ? s->a.x + (s->b.x - s->a.x) * s->step / 30 : s->b.x + s->step % 2;
                 const int y = s->step < 30 ? s->a.y + (s->b.y - s->a.y) * s->step / 30 : s->b.y;
-                XTestFakeMotionEvent(s->dpy, -1, x, y, CurrentTime);
+                if (s->step <= 30 || !s->rest)
+                    XTestFakeMotionEvent(s->dpy, -1, x, y, CurrentTime);
                 // The button goes up at the end in any case: a drag nobody takes must end, or its
                 // loop would never give the test back.
                 if (!s->released && s->step >= 30 && ((*s->arrived)() || s->step == 400)) {
@@ -594,6 +597,40 @@ TEST_F(ShellListGui, TheFolderRowUnderADragIsMarked)
     EXPECT_EQ(result, DRAGDROP_S_DROP);
     EXPECT_EQ(dir.read("pictures/held.jpg"), "picture");
     EXPECT_TRUE(WaitFor([&] { return !marked(test::GrabScreen(onScreen)); }, 3000));
+}
+
+// A drag held still near the bottom edge keeps scrolling the rows.
+TEST_F(ShellListGui, ADragRestingNearTheBottomEdgeScrolls)
+{
+    for (int i = 0; i < 60; ++i)
+        dir.write("file" + std::to_string(100 + i) + ".txt", "x");
+    ASSERT_TRUE(WaitFor([&] { return list->GetItemCount() == 64; }, 5000));
+    test::TempDir elsewhere;
+    const fs::path outside = elsewhere.write("held.txt", "x");
+    test::OwnedFrame<> other(
+        new wxFrame(nullptr, wxID_ANY, "source", wxDefaultPosition, wxSize(300, 300), wxBORDER_NONE));
+    auto* panel = new wxPanel(other, wxID_ANY, wxPoint(0, 0), wxSize(300, 300));
+    auto data = MakeCom<test::MemoryDataObject>();
+    data->blocks[CF_HDROP] = BuildHDrop({outside.string()});
+    auto source = MakeCom<CopySource>();
+    bool started = false;
+    HRESULT result = E_FAIL;
+    panel->Bind(wxEVT_MOTION, [&](wxMouseEvent& ev) {
+        if (!ev.LeftIsDown() || started)
+            return;
+        started = true;
+        DWORD effect = 0;
+        result = ql::DoDragDrop(data.get(), source.get(), DROPEFFECT_COPY, &effect, panel);
+    });
+    ShowBesideTheList(other);
+    list->EnsureVisible(0);
+    ASSERT_EQ(list->GetTopItem(), 0);
+    wxWindow* rows = list->RowsWindow();
+    const wxPoint band = rows->ClientToScreen(wxPoint(300, rows->GetClientSize().y - 8));
+    DragPointer(
+        panel->GetScreenPosition() + wxPoint(150, 150), band, [&] { return list->GetTopItem() >= 8; },
+        [&] { return started && result != E_FAIL; }, 1, true);
+    EXPECT_GE(list->GetTopItem(), 8);
 }
 
 }  // namespace
