@@ -196,6 +196,7 @@ TEST(ShellItemUtils, SendToEntriesAreApplicationsAndVisibleFilesSortedByCaption)
     EXPECT_NE(std::find(list[1].iconNames.begin(), list[1].iconNames.end(), "text-plain"), list[1].iconNames.end());
 
     // The menu's entries carry them.
+    const test::OnlyDataDirs dataDirs(dir.path() / "share");
     shell::PopupMenu menu, placeholder;
     placeholder.Append({1, "(empty)", shell::MF_GRAYED, nullptr, {}});
     menu.Append({0, "Send To", 0, std::make_unique<shell::PopupMenu>(std::move(placeholder)), {}});
