@@ -24,7 +24,7 @@ inline constexpr std::uint32_t kChangeNotifyMessage = WM_USER + 101;
 
 // How long the GUI thread waits for the worker.
 struct ChangeThreadTimes {
-    std::chrono::milliseconds reply{2000};   // for the answer to a command
+    std::chrono::milliseconds reply{2000};  // for the answer to a command
     std::chrono::milliseconds exit{30000};  // for the worker to end
 };
 inline constexpr ChangeThreadTimes kChangeThreadTimes{};

@@ -32,8 +32,8 @@
 #include "tests/support/GuiWait.h"
 #include "tests/support/MemoryDataObject.h"
 #include "tests/support/OwnedFrame.h"
-#include "tests/support/ShellTestEnv.h"
 #include "tests/support/ScreenGrab.h"  // last: Xlib's macros clash with other headers
+#include "tests/support/ShellTestEnv.h"
 
 namespace fs = std::filesystem;
 using namespace ql;
@@ -582,7 +582,8 @@ TEST_F(ShellListGui, TheFolderRowUnderADragIsMarked)
     bool markedWhileHeld = false;
     int overs = 0;
     DragPointer(
-        panel->GetScreenPosition() + wxPoint(150, 150), list->ClientToScreen(row.GetPosition() + wxPoint(40, row.GetHeight() / 2)),
+        panel->GetScreenPosition() + wxPoint(150, 150),
+        list->ClientToScreen(row.GetPosition() + wxPoint(40, row.GetHeight() / 2)),
         [&] {
             if (++overs < 40)
                 return false;
