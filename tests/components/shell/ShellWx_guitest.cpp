@@ -4,6 +4,7 @@
 #include <typeinfo>
 #include <wx/choice.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/scrolwin.h>
 
 #include "components/shell/DeviceChangeHandler.h"
@@ -66,6 +67,24 @@ TEST(ShellWx, IconsShareOneIndexInBothListsAndCarryOverlays)
     auto forged = *ItemIdList::FromItems({"\x09"});
     EXPECT_EQ(GetIconIndex(&forged, 0), 0);
     EXPECT_EQ(shell::IconNamesOf(ItemIdList(), false).front(), "user-desktop");
+}
+
+TEST(ShellWx, APictureGivenAsAFileIsLoaded)
+{
+    test::TempDir dir;
+    const std::string file = (dir.path() / "red.png").string();
+    wxImage red(20, 20);
+    red.SetRGB(wxRect(0, 0, 20, 20), 255, 0, 0);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    ASSERT_TRUE(red.SaveFile(wxString::FromUTF8(file), wxBITMAP_TYPE_PNG));
+    const int index = shell::SystemImageLists::Get().IndexFor({file, "text-plain"});
+    for (int kind : {0, 1}) {
+        const wxImage shown = GetSystemImageList(kind)->GetBitmap(index).ConvertToImage();
+        const int middle = shown.GetWidth() / 2;
+        EXPECT_EQ(shown.GetRed(middle, middle), 255);
+        EXPECT_EQ(shown.GetGreen(middle, middle), 0);
+    }
 }
 
 TEST(ShellWx, ContextMenusBecomeRealMenus)
