@@ -543,11 +543,14 @@ bool ShellListController::CanEdit(int index) const
     return data && !ReadOnly && data->CanRename();
 }
 
-bool ShellListController::EndLabelEdit(int index, const std::string& text)
+bool ShellListController::EndLabelEdit(int index, const std::string& edited)
 {
     TSvShListData* data = ItemData(index);
     bool renamed = false;
     if (data && data->RelativeIdList() && shellFolder_) {
+        std::string text = edited;
+        if (OnEdited)
+            OnEdited(index, text);
         Busy busy(view_);
         if (CheckNewName(data->DisplayName(), text) == RenameCheck::Valid) {
             renaming_ = true;
@@ -570,6 +573,14 @@ bool ShellListController::EndLabelEdit(int index, const std::string& text)
 }
 
 void ShellListController::LabelEditCancelled() { RunPendingRefresh(); }
+
+int ShellListController::HookedImageIndex(int index) const
+{
+    int image = -1;
+    if (OnGetImageIndex)
+        OnGetImageIndex(index, image);
+    return image > 0 ? image : -1;
+}
 
 void ShellListController::RunPendingRefresh()
 {

@@ -170,9 +170,10 @@ void TSvCustomShellList::ClearItems()
 void TSvCustomShellList::SetItemTexts(int index)
 {
     TSvShListData* data = shell_.ItemData(index);
-    const int image = data ? icons_.ImageFor(GetIconIndex(data->AbsoluteIdList(), shell::SHGFI_SMALLICON),
-                                             shell_.ItemOverlay(index))
-                           : -1;
+    int system = shell_.HookedImageIndex(index);
+    if (system < 0 && data)
+        system = GetIconIndex(data->AbsoluteIdList(), shell::SHGFI_SMALLICON);
+    const int image = system >= 0 ? icons_.ImageFor(system, shell_.ItemOverlay(index)) : -1;
     SetItem(index, 0, wxString::FromUTF8(shell_.ItemText(index, 0)), image);
     for (int column = 1; column < GetColumnCount(); ++column)
         SetItem(index, column, wxString::FromUTF8(shell_.ItemText(index, column)));

@@ -416,6 +416,30 @@ TEST_F(ShellList, RenamesAreCheckedNeverReplaceAndClearTheFlagWhenNothingHappene
     EXPECT_EQ(view.timerDelay, 0);
     list.ChangeNotification();
     EXPECT_NE(view.timerDelay, 0);
+
+    // The edited hook may change the new name.
+    list.OnEdited = [&](int index, std::string& text) {
+        EXPECT_EQ(index, a);
+        text += ".txt";
+    };
+    ASSERT_TRUE(list.EndLabelEdit(a, "hooked"));
+    EXPECT_EQ(dir.read("hooked.txt"), "A");
+}
+
+// A picture hook above 0 replaces the item's own picture; 0 or nothing leaves it.
+TEST_F(ShellList, ThePictureHookReplacesTheItemsOwnAbove0)
+{
+    dir.write("a", "");
+    Show(dir.path());
+    EXPECT_EQ(list.HookedImageIndex(0), -1);
+    int given = 0;
+    list.OnGetImageIndex = [&](int index, int& image) {
+        EXPECT_EQ(index, 0);
+        image = given;
+    };
+    EXPECT_EQ(list.HookedImageIndex(0), -1);
+    given = 3;
+    EXPECT_EQ(list.HookedImageIndex(0), 3);
 }
 
 TEST_F(ShellList, KeysOfTheCommandTable)
