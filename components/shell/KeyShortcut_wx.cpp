@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "components/shell/CustomTreeViewMenus.h"
+#include "components/shell/ShellItemUtils.h"
+#include "platform/core/shell/ShellObjects.h"
 
 namespace ql::shellctl {
 
@@ -46,6 +48,17 @@ TShortCut ShortCutOf(const wxKeyEvent& event)
     if (event.AltDown())
         shortcut |= scAlt;
     return shortcut;
+}
+
+const shell::SubmenuKeys& SendToSubmenuKeys()
+{
+    static const shell::SubmenuKeys keys{
+        shell::kSendToCaption, [](int highlighted, char32_t typed) {
+            const MenuCharResult r = SendToMenuChar(SendToList(), highlighted, typed);
+            using A = shell::MenuKeyAnswer;
+            return A{r.action == MNC_SELECT ? A::Go : r.action == MNC_EXECUTE ? A::Choose : A::Close, r.position};
+        }};
+    return keys;
 }
 
 TvPoint DragThreshold(const wxWindow* window)

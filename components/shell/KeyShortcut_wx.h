@@ -5,6 +5,7 @@
 
 #include "components/shell/CommandShortcuts.h"
 #include "components/shell/CustomTreeViewMenus.h"
+#include "platform/gui/ShellMenu_wx.h"
 
 namespace ql::shellctl {
 
@@ -14,6 +15,10 @@ namespace ql::shellctl {
 int VirtualKeyOf(const wxKeyEvent& event);
 // That code with the modifier bits; 0 for other keys.
 TShortCut ShortCutOf(const wxKeyEvent& event);
+
+// The Send To submenu's letter keys: the entry whose caption begins so, after the highlighted
+// one; chosen when it is the only one, else only gone to.
+const shell::SubmenuKeys& SendToSubmenuKeys();
 
 // The desktop's drag threshold in pixels, each way.
 TvPoint DragThreshold(const wxWindow* window);

@@ -152,7 +152,7 @@ void TSvCustomShellList::ListKeyDown(wxKeyEvent& event)
 
 int TSvCustomShellList::TrackMenu(const shell::PopupMenu& menu, int x, int y)
 {
-    return shell::TrackShellPopupMenu(this, menu, wxPoint(x, y));
+    return shell::TrackShellPopupMenu(this, menu, wxPoint(x, y), &SendToSubmenuKeys());
 }
 
 // Items -----------------------------------------------------------------------------------------
