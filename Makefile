@@ -76,6 +76,7 @@ tsan: deps $(TSAN_BUILD)/build.ninja
 # report stops the test with a failure.
 test-headless: asan
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-suppressions.txt \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE "gui|webkit"
 
 # And with ThreadSanitizer: any data race fails the test. GLib's own main loop is not built with

@@ -3,10 +3,17 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <poll.h>
+#include <set>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <unistd.h>
+#include <vector>
 
 namespace ql::shellctl {
 
@@ -48,92 +55,151 @@ bool Inside(const std::string& path, const std::string& root)
 
 }  // namespace
 
-TChangeHandlerThread::TChangeHandlerThread(Poster post, std::uint32_t message)
-    : post_(std::move(post)), message_(message), slots_(kInitialSlots)
+struct TChangeHandlerThread::State {
+    struct Request {
+        std::uint64_t id = 0;
+        Command command = Command::Add;
+        std::string path;
+        std::uint32_t filter = 0;
+        bool subtree = false;
+    };
+    // What the worker did for one request, so that it can take it back when nobody waits.
+    struct Done {
+        int result = -1;  // the slot, -1 for none
+        int wd = -1;
+        bool freshWd = false;                  // the descriptor was not in use before
+        std::optional<std::size_t> lastOwner;  // the slot that held the descriptor before
+    };
+    struct Slot {
+        bool used = false;
+        bool subtree = false;
+        std::uint32_t filter = 0;
+        std::string root;
+        std::set<int> wds;
+    };
+
+    State(Poster p, std::uint32_t m, WatchAdder a) : post(std::move(p)), message(m), addWatch(std::move(a)) {}
+    ~State()
+    {
+        // Closing the inotify descriptor ends every watch it holds.
+        if (inotify >= 0)
+            ::close(inotify);
+        if (wake >= 0)
+            ::close(wake);
+    }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    bool Wake() const
+    {
+        std::uint64_t one = 1;
+        return ::write(wake, &one, sizeof one) == sizeof one;
+    }
+    void Body();
+    Done Act(const Request& request);
+    void Undo(const Request& request, const Done& done);
+    void HandleEvents();
+    void FreeSlot(std::size_t index);
+
+    const Poster post;
+    const std::uint32_t message;
+    const WatchAdder addWatch;
+    int inotify = -1;
+    int wake = -1;  // eventfd
+
+    // Shared by both threads, under the mutex. The worker never holds it while it calls into
+    // a file system, so the GUI thread's timed wait always returns in time.
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::deque<Request> queue;
+    std::map<std::uint64_t, int> replies;  // by request id
+    std::set<std::uint64_t> abandoned;     // requests whose caller stopped waiting
+    std::uint64_t nextId = 0;
+    bool stopping = false;  // the owner is gone: post nothing more
+    bool exited = false;
+
+    // The worker's own.
+    std::vector<Slot> slots = std::vector<Slot>(kInitialSlots);
+    std::map<int, std::size_t> slotOfWd;
+};
+
+TChangeHandlerThread::TChangeHandlerThread(Poster post, std::uint32_t message, WatchAdder addWatch,
+                                           ChangeThreadTimes times)
+    : times_(times)
 {
-    inotify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (inotify_ >= 0 && wake_ >= 0)
-        thread_ = std::thread([this] { Body(); });  // without both, every AddWatch fails
+    if (!addWatch)
+        addWatch = [](int fd, const std::string& path, std::uint32_t mask) {
+            return ::inotify_add_watch(fd, path.c_str(), mask);
+        };
+    state_ = std::make_shared<State>(std::move(post), message, std::move(addWatch));
+    state_->inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    state_->wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (state_->inotify >= 0 && state_->wake >= 0)
+        thread_ = std::thread([state = state_] { state->Body(); });  // without both, every AddWatch fails
 }
 
 TChangeHandlerThread::~TChangeHandlerThread()
 {
-    {
-        std::lock_guard lock(mutex_);
-        command_ = Command::Exit;
-        ++sent_;
-    }
-    std::uint64_t one = 1;
-    if (wake_ >= 0)
-        (void)!::write(wake_, &one, sizeof one);
-    if (thread_.joinable())
+    if (!thread_.joinable())
+        return;
+    State& s = *state_;
+    std::unique_lock lock(s.mutex);
+    s.stopping = true;
+    s.queue.push_back({++s.nextId, Command::Exit, {}, 0, false});
+    lock.unlock();
+    s.Wake();
+    lock.lock();
+    bool ended = s.cv.wait_for(lock, times_.exit, [&] { return s.exited; });
+    lock.unlock();
+    if (ended)
         thread_.join();
-    // Closing the inotify descriptor ends every watch it holds.
-    if (inotify_ >= 0)
-        ::close(inotify_);
-    if (wake_ >= 0)
-        ::close(wake_);
+    else
+        thread_.detach();  // it keeps the shared state alive until it gets out
 }
 
-bool TChangeHandlerThread::Run(Command command)
+int TChangeHandlerThread::Run(Command command, const std::string& path, std::uint32_t filter, bool subtree)
 {
-    std::unique_lock lock(mutex_);
-    command_ = command;
-    std::uint64_t id = ++sent_;
-    std::uint64_t one = 1;
-    if (!thread_.joinable() || ::write(wake_, &one, sizeof one) != sizeof one)
-        return false;
-    return replied_.wait_for(lock, std::chrono::milliseconds(2000), [&] { return done_ >= id; });
+    constexpr int kNoReply = -2;
+    if (!thread_.joinable())
+        return kNoReply;
+    State& s = *state_;
+    std::unique_lock lock(s.mutex);
+    std::uint64_t id = ++s.nextId;
+    s.queue.push_back({id, command, path, filter, subtree});
+    lock.unlock();
+    bool woken = s.Wake();
+    lock.lock();
+    if (!woken || !s.cv.wait_for(lock, times_.reply, [&] { return s.replies.count(id) != 0; })) {
+        s.abandoned.insert(id);
+        return kNoReply;
+    }
+    int result = s.replies[id];
+    s.replies.erase(id);
+    return result;
 }
 
 bool TChangeHandlerThread::AddWatch(const std::string& path, std::uint32_t filter, int& slot, bool watchSubtree)
 {
-    if (path.empty() || !thread_.joinable())
+    if (path.empty())
         return false;
-    std::lock_guard gui(gui_);
-    {
-        std::lock_guard lock(mutex_);
-        pendingPath_ = path;
-        pendingFilter_ = filter;
-        pendingSubtree_ = watchSubtree;
-        resultSlot_ = -1;
-    }
-    if (!Run(Command::Add))
+    int result = Run(Command::Add, path, filter, watchSubtree);
+    if (result < 0)
         return false;
-    std::lock_guard lock(mutex_);
-    if (resultSlot_ < 0)
-        return false;
-    slot = resultSlot_;
+    slot = result;
     return true;
 }
 
 bool TChangeHandlerThread::WatchShownFolder(const std::string& path)
 {
-    if (path.empty() || !thread_.joinable())
-        return false;
-    std::lock_guard gui(gui_);
-    {
-        std::lock_guard lock(mutex_);
-        pendingPath_ = path;
-        resultSlot_ = -1;
-    }
-    if (!Run(Command::WatchFolder))
-        return false;
-    std::lock_guard lock(mutex_);
-    return resultSlot_ >= 0;
+    return !path.empty() && Run(Command::WatchFolder, path) >= 0;
 }
 
-void TChangeHandlerThread::RemoveAllWatches()
-{
-    std::lock_guard gui(gui_);
-    Run(Command::RemoveAll);
-}
+void TChangeHandlerThread::RemoveAllWatches() { Run(Command::RemoveAll); }
 
-void TChangeHandlerThread::Body()
+void TChangeHandlerThread::State::Body()
 {
     for (;;) {
-        pollfd fds[2] = {{wake_, POLLIN, 0}, {inotify_, POLLIN, 0}};
+        pollfd fds[2] = {{wake, POLLIN, 0}, {inotify, POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) {
             if (errno == EINTR)
                 continue;
@@ -141,113 +207,147 @@ void TChangeHandlerThread::Body()
         }
         if (fds[0].revents & POLLIN) {
             std::uint64_t count = 0;
-            (void)!::read(wake_, &count, sizeof count);
-            Command command;
-            std::uint64_t id;
+            (void)!::read(wake, &count, sizeof count);
+            std::deque<Request> batch;
             {
-                std::lock_guard lock(mutex_);
-                command = command_;
-                id = sent_;
+                std::lock_guard lock(mutex);
+                batch.swap(queue);
             }
-            if (command == Command::Exit)
-                return;
-            Act(command);
-            {
-                std::lock_guard lock(mutex_);
-                done_ = id;
+            for (const Request& request : batch) {
+                if (request.command == Command::Exit) {
+                    std::lock_guard lock(mutex);
+                    exited = true;
+                    cv.notify_all();
+                    return;
+                }
+                Done done = Act(request);
+                bool late;
+                {
+                    std::lock_guard lock(mutex);
+                    late = abandoned.erase(request.id) != 0;
+                    if (!late)
+                        replies[request.id] = done.result;
+                    cv.notify_all();
+                }
+                if (late)
+                    Undo(request, done);
             }
-            replied_.notify_all();
         }
         if (fds[1].revents & POLLIN)
             HandleEvents();
     }
 }
 
-void TChangeHandlerThread::Act(Command command)
+TChangeHandlerThread::State::Done TChangeHandlerThread::State::Act(const Request& request)
 {
-    std::lock_guard lock(mutex_);
-    switch (command) {
+    Done done;
+    switch (request.command) {
     case Command::Add: {
-        int wd = ::inotify_add_watch(inotify_, pendingPath_.c_str(), MaskOf(pendingFilter_));
+        int wd = addWatch(inotify, request.path, MaskOf(request.filter));
         if (wd < 0)
-            return;
+            return done;
         std::size_t index = 0;
-        while (index < slots_.size() && slots_[index].used)
+        while (index < slots.size() && slots[index].used)
             ++index;
-        if (index == slots_.size())
-            slots_.emplace_back();
-        Slot& s = slots_[index];
-        s = Slot{true, pendingSubtree_, pendingFilter_, pendingPath_, {wd}};
-        slotOfWd_[wd] = index;
-        resultSlot_ = static_cast<int>(index);
-        return;
+        if (index == slots.size())
+            slots.emplace_back();
+        slots[index] = Slot{true, request.subtree, request.filter, request.path, {wd}};
+        auto owner = slotOfWd.find(wd);
+        done.freshWd = owner == slotOfWd.end();
+        if (!done.freshWd)
+            done.lastOwner = owner->second;
+        slotOfWd[wd] = index;
+        done.wd = wd;
+        done.result = static_cast<int>(index);
+        return done;
     }
     case Command::WatchFolder:
-        for (std::size_t i = 0; i < slots_.size(); ++i) {
-            Slot& s = slots_[i];
-            if (!s.used || !s.subtree || !Inside(pendingPath_, s.root))
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            Slot& s = slots[i];
+            if (!s.used || !s.subtree || !Inside(request.path, s.root))
                 continue;
-            int wd = ::inotify_add_watch(inotify_, pendingPath_.c_str(), MaskOf(s.filter));
+            int wd = addWatch(inotify, request.path, MaskOf(s.filter));
             if (wd < 0)
-                return;
+                return done;
             // One folder watched twice gets the same descriptor: it stays with its first slot.
-            if (slotOfWd_.emplace(wd, i).second)
+            done.freshWd = slotOfWd.emplace(wd, i).second;
+            if (done.freshWd)
                 s.wds.insert(wd);
-            resultSlot_ = static_cast<int>(i);
-            return;
+            done.wd = wd;
+            done.result = static_cast<int>(i);
+            return done;
         }
-        return;
+        return done;
     case Command::RemoveAll:
-        for (std::size_t i = 0; i < slots_.size(); ++i)
-            if (slots_[i].used)
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            if (slots[i].used)
                 FreeSlot(i);
-        return;
+        done.result = 0;
+        return done;
     case Command::Exit:
-        return;
+        return done;
     }
+    return done;
 }
 
-void TChangeHandlerThread::FreeSlot(std::size_t index)
+void TChangeHandlerThread::State::Undo(const Request& request, const Done& done)
 {
-    for (int wd : slots_[index].wds) {
-        ::inotify_rm_watch(inotify_, wd);
-        slotOfWd_.erase(wd);
+    if (done.result < 0 || (request.command != Command::Add && request.command != Command::WatchFolder))
+        return;  // nothing made, or a removal, which stands
+    auto index = static_cast<std::size_t>(done.result);
+    if (request.command == Command::Add)
+        slots[index] = Slot{};
+    else if (done.freshWd)
+        slots[index].wds.erase(done.wd);
+    if (done.freshWd) {
+        ::inotify_rm_watch(inotify, done.wd);
+        slotOfWd.erase(done.wd);
+    } else if (done.lastOwner) {
+        slotOfWd[done.wd] = *done.lastOwner;
     }
-    slots_[index] = Slot{};
 }
 
-void TChangeHandlerThread::HandleEvents()
+void TChangeHandlerThread::State::FreeSlot(std::size_t index)
+{
+    for (int wd : slots[index].wds) {
+        ::inotify_rm_watch(inotify, wd);
+        slotOfWd.erase(wd);
+    }
+    slots[index] = Slot{};
+}
+
+void TChangeHandlerThread::State::HandleEvents()
 {
     alignas(inotify_event) char buf[64 * 1024];
     std::set<std::size_t> signalled;
-    std::unique_lock lock(mutex_);
     for (;;) {
-        ssize_t n = ::read(inotify_, buf, sizeof buf);
+        ssize_t n = ::read(inotify, buf, sizeof buf);
         if (n <= 0)
             break;
         for (char* p = buf; p < buf + n;) {
             auto* e = reinterpret_cast<inotify_event*>(p);
             p += sizeof(inotify_event) + e->len;
-            auto found = slotOfWd_.find(e->wd);
-            if (found == slotOfWd_.end())
+            auto found = slotOfWd.find(e->wd);
+            if (found == slotOfWd.end())
                 continue;
             std::size_t index = found->second;
-            Slot& s = slots_[index];
+            Slot& s = slots[index];
             if (Wanted(s.filter, e->mask))
                 signalled.insert(index);
             if (e->mask & IN_IGNORED) {
                 // The folder is gone: its watch ends; a slot with no folder left is free.
-                slotOfWd_.erase(found);
+                slotOfWd.erase(found);
                 s.wds.erase(e->wd);
                 if (s.wds.empty())
                     s = Slot{};
             }
         }
     }
-    lock.unlock();
-    if (post_)
+    // Under the lock, so that nothing is posted once the owner's destructor has returned.
+    std::lock_guard lock(mutex);
+    if (post && !stopping)
         for (std::size_t index : signalled)
-            post_(message_, static_cast<int>(index));
+            post(message, static_cast<int>(index));
 }
 
 }  // namespace ql::shellctl

@@ -2,6 +2,7 @@
 
 #include <wx/menu.h>
 #include <wx/settings.h>
+#include <wx/utils.h>
 
 #include "components/shell/CustomTreeViewMenus.h"
 #include "components/shell/KeyShortcut_wx.h"
@@ -15,6 +16,11 @@ TSvCustomListView::TSvCustomListView(wxWindow* parent, wxWindowID id, const wxPo
 {
     Bind(wxEVT_CONTEXT_MENU, &TSvCustomListView::OnContextMenu, this);
     Bind(wxEVT_KEY_DOWN, &TSvCustomListView::OnKeyDown, this);
+    RowsWindow()->Bind(wxEVT_RIGHT_UP, &TSvCustomListView::OnRightUp, this);
+    Bind(wxEVT_LIST_BEGIN_RDRAG, [this](wxListEvent& event) {
+        rightPress_.DragStarted();
+        event.Skip();
+    });
 }
 
 TSvCustomListView::~TSvCustomListView() = default;
@@ -130,9 +136,44 @@ void TSvCustomListView::OnContextMenu(wxContextMenuEvent& event)
     // request that comes while a menu is up belongs to that menu).
     if (inMenu_)
         return;
+    const wxPoint pos = event.GetPosition();
+    if (pos == wxDefaultPosition) {
+        const TScopedDepth up(inMenu_);
+        KeyboardContextMenu(wxPoint(0, 0));
+        return;
+    }
+    const wxPoint at = ScreenToClient(pos);
+    // The toolkit asks on the press: the menu waits for the release, so a right drag can start.
+    if (wxGetMouseState().RightIsDown()) {
+        rightPress_.Press({at.x, at.y});
+        return;
+    }
+    MouseContextMenu(at);
+}
+
+void TSvCustomListView::OnRightUp(wxMouseEvent& event)
+{
+    event.Skip();
+    const wxPoint at = ScreenToClient(RowsWindow()->ClientToScreen(event.GetPosition()));
+    const TvPoint threshold = DragThreshold(this);
+    if (auto pressed = rightPress_.Release({at.x, at.y}, threshold))
+        MouseContextMenu({pressed->x, pressed->y});
+}
+
+void TSvCustomListView::MouseContextMenu(wxPoint pos)
+{
+    // Opened by the pointer, the menu shows where the pointer is.
+    if (inMenu_)
+        return;
     const TScopedDepth up(inMenu_);
-    wxPoint pos = event.GetPosition();
-    KeyboardContextMenu(pos == wxDefaultPosition ? wxPoint(0, 0) : ScreenToClient(pos));
+    if (GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) < 0) {
+        if (ControlMenu) {
+            ++menusShown_;
+            PopupMenu(ControlMenu, pos);
+        }
+        return;
+    }
+    ItemContextMenu(pos);
 }
 
 void TSvCustomListView::OnKeyDown(wxKeyEvent& event)

@@ -9,6 +9,7 @@
 
 #include "components/shell/CustomDraw.h"
 #include "components/shell/CustomDrawLook_wx.h"
+#include "components/shell/CustomTreeViewMenus.h"
 
 class wxMenu;
 
@@ -58,6 +59,8 @@ protected:
 private:
     void UpdateHeaderSortDisplay();
     void OnContextMenu(wxContextMenuEvent& event);
+    void OnRightUp(wxMouseEvent& event);
+    void MouseContextMenu(wxPoint pos);
     void OnKeyDown(wxKeyEvent& event);
     wxPoint IconCentre(long item) const;
 
@@ -66,6 +69,7 @@ private:
     bool sortAscending_ = false;
     int inMenu_ = 0;
     int menusShown_ = 0;
+    TRightPressMenu rightPress_;
 };
 
 }  // namespace ql::shellctl

@@ -2,7 +2,9 @@
 // What the custom tree view decides apart from the toolkit: the order in which its nodes are
 // released, which keys ask for a context menu, and where each context request shows its one
 // menu. The control implements TvMenuHost with its toolkit's nodes, points and menus.
+#include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include "components/shell/CommandShortcuts.h"
 #include "components/shell/ScopedDepth.h"
@@ -33,6 +35,27 @@ struct TvRect {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 inline TvPoint CentreOf(const TvRect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// A right press opens its menu when the button comes up, so that a right drag can start from
+// the press instead: the menu shows at the press point unless the pointer left the drag
+// threshold or a drag began meanwhile.
+class TRightPressMenu {
+public:
+    void Press(TvPoint at) { pressed_ = at; }
+    std::optional<TvPoint> Release(TvPoint at, TvPoint threshold)
+    {
+        const std::optional<TvPoint> pressed = pressed_;
+        pressed_.reset();
+        if (!pressed || std::abs(at.x - pressed->x) > threshold.x || std::abs(at.y - pressed->y) > threshold.y)
+            return std::nullopt;
+        return pressed;
+    }
+    void DragStarted() { pressed_.reset(); }
+    bool Pending() const { return pressed_.has_value(); }
+
+private:
+    std::optional<TvPoint> pressed_;
+};
 
 // What the context-menu protocol needs of its control. Points are client coordinates.
 template <class Menu>

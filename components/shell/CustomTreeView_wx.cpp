@@ -47,6 +47,7 @@ void TSvCustomTreeView::LinkHandlers(bool on)
     link(wxEVT_TREE_ITEM_RIGHT_CLICK, &TSvCustomTreeView::OnRightClick);
     link(wxEVT_RIGHT_DOWN, &TSvCustomTreeView::OnRightButton);
     link(wxEVT_RIGHT_UP, &TSvCustomTreeView::OnRightButton);
+    link(wxEVT_TREE_BEGIN_RDRAG, &TSvCustomTreeView::OnRightDrag);
     link(wxEVT_TREE_SEL_CHANGED, &TSvCustomTreeView::OnSelectionChanged);
     link(wxEVT_MOTION, &TSvCustomTreeView::OnMouseMove);
     link(wxEVT_LEAVE_WINDOW, &TSvCustomTreeView::OnMouseMove);
@@ -56,14 +57,31 @@ void TSvCustomTreeView::LinkHandlers(bool on)
 
 void TSvCustomTreeView::OnRightClick(wxTreeEvent& event)
 {
-    // Taken here, the click raises no desktop request of its own.
+    // Taken here, the click raises no desktop request of its own. Its menu waits for the
+    // release, so that a right drag can start from the press.
     const wxPoint at = event.GetPoint();
-    menus_.RightClick(NodeOf(event.GetItem()), {at.x, at.y});
+    rightPress_.Press({at.x, at.y});
 }
 
 void TSvCustomTreeView::OnRightButton(wxMouseEvent& event)
 {
+    event.Skip();
+    if (event.RightUp()) {
+        const wxPoint at = event.GetPosition();
+        if (auto pressed = rightPress_.Release({at.x, at.y}, DragThreshold(this))) {
+            int flags = 0;
+            const wxTreeItemId node = HitTest(wxPoint(pressed->x, pressed->y), flags);
+            if (node.IsOk())
+                menus_.RightClick(NodeOf(node), *pressed);
+            return;  // answered: no desktop request follows a release
+        }
+    }
     menus_.RightButton();
+}
+
+void TSvCustomTreeView::OnRightDrag(wxTreeEvent& event)
+{
+    rightPress_.DragStarted();
     event.Skip();
 }
 
@@ -369,6 +387,8 @@ void TSvCustomTreeView::OnContextMenu(wxContextMenuEvent& event)
 {
     const wxPoint pos = event.GetPosition();
     const bool fromKeyboard = pos == wxDefaultPosition;
+    if (!fromKeyboard && rightPress_.Pending())
+        return;  // the press's own menu comes on its release
     const wxPoint at = fromKeyboard ? wxPoint(0, 0) : ScreenToClient(pos);
     menus_.ContextRequest(fromKeyboard, {at.x, at.y});
 }

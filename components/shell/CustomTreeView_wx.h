@@ -97,6 +97,7 @@ private:
     void OnContextMenu(wxContextMenuEvent& event);
     void OnRightClick(wxTreeEvent& event);
     void OnRightButton(wxMouseEvent& event);
+    void OnRightDrag(wxTreeEvent& event);
     void OnSelectionChanged(wxTreeEvent& event);
     void OnMouseMove(wxMouseEvent& event);
     void OnFocus(wxFocusEvent& event);
@@ -108,6 +109,7 @@ private:
     void ChooseItemMenu(TTreeNode node, TvPoint& pos, wxMenu*& menu) override;
 
     TvContextMenus<wxMenu> menus_{*this};
+    TRightPressMenu rightPress_;
     std::unordered_map<TTreeNode, OwnLook> ownLook_;
     wxTreeItemId hot_;
     int drawing_ = 0;

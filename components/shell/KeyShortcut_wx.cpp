@@ -1,6 +1,12 @@
 #include "components/shell/KeyShortcut_wx.h"
 
+#include <wx/settings.h>
+
+#include <algorithm>
+
 #include "components/shell/CustomTreeViewMenus.h"
+#include "components/shell/ShellItemUtils.h"
+#include "platform/core/shell/ShellObjects.h"
 
 namespace ql::shellctl {
 
@@ -42,6 +48,25 @@ TShortCut ShortCutOf(const wxKeyEvent& event)
     if (event.AltDown())
         shortcut |= scAlt;
     return shortcut;
+}
+
+const shell::SubmenuKeys& SendToSubmenuKeys()
+{
+    static const shell::SubmenuKeys keys{
+        shell::kSendToCaption, [](int highlighted, char32_t typed) {
+            const MenuCharResult r = SendToMenuChar(SendToList(), highlighted, typed);
+            using A = shell::MenuKeyAnswer;
+            return A{r.action == MNC_SELECT ? A::Go : r.action == MNC_EXECUTE ? A::Choose : A::Close, r.position};
+        }};
+    return keys;
+}
+
+TvPoint DragThreshold(const wxWindow* window)
+{
+    // The toolkit answers -1 where the desktop says nothing: a press then keeps its menu
+    // within one pixel.
+    return {std::max(1, wxSystemSettings::GetMetric(wxSYS_DRAG_X, window)),
+            std::max(1, wxSystemSettings::GetMetric(wxSYS_DRAG_Y, window))};
 }
 
 }  // namespace ql::shellctl

@@ -97,9 +97,7 @@ void GetTypeNameText(const ItemIdList* absolute, ULONG attributes, std::string& 
     std::string path = IdListToPath(absolute);
     if (path.empty())
         return;
-    struct stat st {};
-    bool folder = ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    type = Utf8PrefixChars(ContentTypeDescription(ContentTypeOf(path, folder)), 80);
+    type = Utf8PrefixChars(TypeNameOf(path), 80);
 }
 
 void GetItemColumnTexts(const ItemIdList* absolute, ULONG attributes, std::string& size, std::string& modified,
@@ -288,8 +286,9 @@ void FillSendToList(const std::string& folderPath, const std::vector<std::string
                 if (!app)
                     continue;  // not an application's: nothing to send to
                 entry.caption = app->name;
-                if (!app->icon.empty() && app->icon.find('/') == std::string::npos)
-                    entry.iconNames.push_back(app->icon);  // a theme's; a file stands for no name
+                // A theme's name, or an absolute file; a relative path names nothing.
+                if (!app->icon.empty() && (app->icon.front() == '/' || app->icon.find('/') == std::string::npos))
+                    entry.iconNames.push_back(app->icon);
             }
             if (IdListPtr absolute = PathToAbsoluteIdList(path))
                 for (std::string& n : shell::IconNamesOf(*absolute, false))
@@ -328,6 +327,8 @@ void FillSendToSubmenu(shell::PopupMenu& menu)
 
 void SendToItem(const SendToEntry& entry, com::IDataObject* data)
 {
+    // The user chose the entry by its caption: what went wrong names it.
+    auto fail = [&](const std::string& reason) { throw EShellError("\"" + entry.Caption() + "\": " + reason); };
     IdListPtr list;
     ComPtr<com::IDropTarget> target;
     HRESULT hr = PathToIdList(entry.path, list);
@@ -336,13 +337,14 @@ void SendToItem(const SendToEntry& entry, com::IDataObject* data)
     if (com::SUCCEEDED(hr) && !target)
         hr = com::E_FAIL;
     if (com::FAILED(hr))
-        RaiseSystemError(hr);
+        fail(ErrorText(hr));
     com::DWORD effect = com::DROPEFFECT_COPY;
     target->DragEnter(data, com::MK_LBUTTON, {}, &effect);
     effect = com::DROPEFFECT_COPY;
     target->DragOver(com::MK_LBUTTON, {}, &effect);
     effect = com::DROPEFFECT_COPY;
-    target->Drop(data, com::MK_LBUTTON, {}, &effect);
+    if (com::FAILED(target->Drop(data, com::MK_LBUTTON, {}, &effect)))
+        fail("its program could not be started");
 }
 
 std::string MenuSelectHint(IContextMenu* menu, int id, bool popupOrSystemItem)

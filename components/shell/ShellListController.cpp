@@ -31,21 +31,19 @@ std::string FileNameOf(const std::string& parsingName)
     return slash == std::string::npos ? parsingName : parsingName.substr(slash + 1);
 }
 
-// Everything `folder` holds now; false when it cannot be read, or fails part-way (an
-// incomplete listing must not delete items).
-bool ReadFolderNow(IShellFolder* folder, DWORD flags, std::vector<IdListPtr>& now)
+// What `folder` yields now. A failure ends the listing: the refresh compares with what was
+// read, so a folder that cannot be read (its volume went away) shows nothing.
+std::vector<IdListPtr> ReadFolderNow(IShellFolder* folder, DWORD flags)
 {
+    std::vector<IdListPtr> now;
     ComPtr<shell::IEnumIDList> e;
     if (FAILED(folder->EnumObjects(flags, e.put())) || !e)
-        return false;
+        return now;
     for (;;) {
         IdListPtr item;
         ULONG fetched = 0;
-        HRESULT hr = e->Next(1, &item, &fetched);
-        if (hr == S_FALSE || (hr == S_OK && fetched == 0))
-            return true;
-        if (hr != S_OK)
-            return false;
+        if (e->Next(1, &item, &fetched) != S_OK || fetched == 0)
+            return now;
         now.push_back(std::move(item));
     }
 }
@@ -334,9 +332,7 @@ void ShellListController::RefreshList()
     DWORD flags = shell::SHCONTF_FOLDERS | shell::SHCONTF_NONFOLDERS;
     if (options_ & svsloShowHidden)
         flags |= shell::SHCONTF_INCLUDEHIDDEN;
-    std::vector<IdListPtr> now;
-    if (!ReadFolderNow(shellFolder_.get(), flags, now))
-        return;  // the folder cannot be read now, or not completely: keep what is shown
+    std::vector<IdListPtr> now = ReadFolderNow(shellFolder_.get(), flags);
     std::vector<IdListPtr> added = TakeAdded(shown, now);
 
     UpdateBracket update(view_);
@@ -545,11 +541,14 @@ bool ShellListController::CanEdit(int index) const
     return data && !ReadOnly && data->CanRename();
 }
 
-bool ShellListController::EndLabelEdit(int index, const std::string& text)
+bool ShellListController::EndLabelEdit(int index, const std::string& edited)
 {
     TSvShListData* data = ItemData(index);
     bool renamed = false;
     if (data && data->RelativeIdList() && shellFolder_) {
+        std::string text = edited;
+        if (OnEdited)
+            OnEdited(index, text);
         Busy busy(view_);
         if (CheckNewName(data->DisplayName(), text) == RenameCheck::Valid) {
             renaming_ = true;
@@ -572,6 +571,14 @@ bool ShellListController::EndLabelEdit(int index, const std::string& text)
 }
 
 void ShellListController::LabelEditCancelled() { RunPendingRefresh(); }
+
+int ShellListController::HookedImageIndex(int index) const
+{
+    int image = -1;
+    if (OnGetImageIndex)
+        OnGetImageIndex(index, image);
+    return image > 0 ? image : -1;
+}
 
 void ShellListController::RunPendingRefresh()
 {
@@ -692,6 +699,10 @@ void ShellListController::DeviceChanged(TMessage& message)
         throw;
     }
     EndDriveRefresh();
+    // A volume that went away took the folder's watch with it; one mounted there again needs a
+    // new one.
+    if (windowCreated_ && (options_ & svsloDynamicRefresh))
+        StartChangeNotify();
 }
 
 }  // namespace ql::shellctl

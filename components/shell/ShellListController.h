@@ -98,6 +98,11 @@ public:
     std::function<bool(IShellFolder* folder, const ItemIdList* absolute, const ItemIdList& relative, ULONG attributes)>
         OnAddItem;  // false keeps the item out
     std::function<void(int index, TSvShListData& data)> OnDeleteItem;
+    // At the end of a label edit, before the item is renamed: may change the new name.
+    std::function<void(int index, std::string& text)> OnEdited;
+    // When an item's picture is asked for: an index above 0 (of the system small-icon list)
+    // is shown instead of the item's own picture.
+    std::function<void(int index, int& imageIndex)> OnGetImageIndex;
     std::function<void(bool& handled)> OnDblClickOpen;
     std::function<void()> OnFillStart, OnFillComplete, OnFolderChanged;
     // The column data of the file manager ("DirectoryCols"); nil gives the defaults.
@@ -149,6 +154,8 @@ public:
     bool CanEdit(int index) const;
     // The label edit ended; false when the rename was refused or failed (the old name stays).
     bool EndLabelEdit(int index, const std::string& text);
+    // The picture OnGetImageIndex gives an item; -1 when it gives none (the item shows its own).
+    int HookedImageIndex(int index) const;
     void LabelEditCancelled();
     // True when the key was the list's.
     bool KeyDown(TShortCut shortcut);

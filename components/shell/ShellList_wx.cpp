@@ -152,7 +152,7 @@ void TSvCustomShellList::ListKeyDown(wxKeyEvent& event)
 
 int TSvCustomShellList::TrackMenu(const shell::PopupMenu& menu, int x, int y)
 {
-    return shell::TrackShellPopupMenu(this, menu, wxPoint(x, y));
+    return shell::TrackShellPopupMenu(this, menu, wxPoint(x, y), &SendToSubmenuKeys());
 }
 
 // Items -----------------------------------------------------------------------------------------
@@ -170,16 +170,24 @@ void TSvCustomShellList::ClearItems()
 void TSvCustomShellList::SetItemTexts(int index)
 {
     TSvShListData* data = shell_.ItemData(index);
-    const int image = data ? icons_.ImageFor(GetIconIndex(data->AbsoluteIdList(), shell::SHGFI_SMALLICON),
-                                             shell_.ItemOverlay(index))
-                           : -1;
+    int system = shell_.HookedImageIndex(index);
+    if (system < 0 && data)
+        system = GetIconIndex(data->AbsoluteIdList(), shell::SHGFI_SMALLICON);
+    const int image = system >= 0 ? icons_.ImageFor(system, shell_.ItemOverlay(index)) : -1;
     SetItem(index, 0, wxString::FromUTF8(shell_.ItemText(index, 0)), image);
     for (int column = 1; column < GetColumnCount(); ++column)
         SetItem(index, column, wxString::FromUTF8(shell_.ItemText(index, column)));
     // Hidden items are drawn dimmed.
     SetItemTextColour(index, shell_.ItemHidden(index) ? wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT)
                                                       : GetForegroundColour());
+    SetItemBackgroundColour(index, GetBackgroundColour());
     DrawItemLook(index);
+    // The toolkit's list draws no drop state of its own: the target row is marked in the
+    // selection colours.
+    if (index == dropHighlight_) {
+        SetItemBackgroundColour(index, wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+        SetItemTextColour(index, wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT));
+    }
 }
 
 void TSvCustomShellList::InsertItem(int index)
@@ -299,11 +307,15 @@ void TSvCustomShellList::SetDropHighlight(int index)
 {
     if (index == dropHighlight_)
         return;
-    if (dropHighlight_ >= 0 && dropHighlight_ < GetItemCount())
-        SetItemState(dropHighlight_, 0, wxLIST_STATE_DROPHILITED);
+    const int old = dropHighlight_;
     dropHighlight_ = index;
-    if (index >= 0 && index < GetItemCount())
-        SetItemState(index, wxLIST_STATE_DROPHILITED, wxLIST_STATE_DROPHILITED);
+    for (int row : {old, index})
+        if (row >= 0 && row < GetItemCount()) {
+            SetItemState(row, row == index ? wxLIST_STATE_DROPHILITED : 0, wxLIST_STATE_DROPHILITED);
+            SetItemTexts(row);
+        }
+    // Drawn now: during a drag the loop may not come back to paint before the pointer moves on.
+    RowsWindow()->Update();
 }
 
 }  // namespace ql::shellctl

@@ -24,9 +24,11 @@ void TSvShellLocator::SetIdList(const ItemIdList* list)
     } else {
         changed = wasSpecial || list != nullptr;
     }
-    held_.reset();
+    // The list may be the one held here (SetIdList(GetIdList())): copy it before letting go.
+    IdListPtr copy;
     if (list && IdListSize(list) > 2)
-        held_ = CopyIdList(list);
+        copy = CopyIdList(list);
+    held_ = std::move(copy);
     if (changed)
         Changed();
 }

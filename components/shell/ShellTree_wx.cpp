@@ -304,7 +304,7 @@ TChangeHandlerThread::Poster TSvCustomShellTree::ChangePoster()
 
 int TSvCustomShellTree::TrackMenu(const shell::PopupMenu& menu, int x, int y)
 {
-    return shell::TrackShellPopupMenu(this, menu, wxPoint(x, y));
+    return shell::TrackShellPopupMenu(this, menu, wxPoint(x, y), &SendToSubmenuKeys());
 }
 
 // Drag and drop ---------------------------------------------------------------------------------

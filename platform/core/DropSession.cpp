@@ -81,11 +81,19 @@ DWORD DropSession::Over(DWORD keys, POINTL pt, DWORD allowed)
         FlushLeave();
         return DROPEFFECT_NONE;
     }
+    lastPt_ = pt;
+    lastAllowed_ = allowed;
     DWORD effect = allowed;
     HRESULT hr = target_->DragOver(keys, pt, &effect);
     // S_FALSE and failures both mean the target takes nothing from this drag.
     lastEffect_ = hr == S_OK ? ChooseDropEffect(effect, allowed) : DROPEFFECT_NONE;
     return lastEffect_;
+}
+
+void DropSession::Rest(DWORD keys)
+{
+    if (data_ && !dropping_ && !leavePending_)
+        Over(keys, lastPt_, lastAllowed_);
 }
 
 void DropSession::LeaveSoon()

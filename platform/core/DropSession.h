@@ -34,6 +34,10 @@ public:
     // accepts is followed by a drag-over at the same point, whose answer counts.
     com::DWORD Enter(com::ComPtr<XDragDataObject> data, com::DWORD keys, com::POINTL pt, com::DWORD allowed);
     com::DWORD Over(com::DWORD keys, com::POINTL pt, com::DWORD allowed);
+    // The pointer rests: the target hears the last drag-over again (it scrolls, opens folders
+    // on time), as it would from a drag loop that polls. Nothing outside a drag or after a
+    // leave or drop began.
+    void Rest(com::DWORD keys);
     // The toolkit says the drag left. It says so just before a drop as well, so the leave is
     // only noted here; FlushLeave (run once the event loop is idle again) passes it on unless a
     // drop came first.
@@ -59,6 +63,8 @@ private:
     com::ComPtr<com::IDropTarget> target_;
     com::ComPtr<XDragDataObject> data_;
     com::DWORD lastEffect_ = com::DROPEFFECT_NONE;
+    com::POINTL lastPt_{0, 0};
+    com::DWORD lastAllowed_ = com::DROPEFFECT_NONE;
     bool leavePending_ = false;
     bool dropping_ = false;
     bool inTargetDrop_ = false;

@@ -107,6 +107,9 @@ std::string AtomName(GdkAtom atom)
     return s;
 }
 
+// How often a drag resting over a window is told again that it is there.
+constexpr guint kDragRestInterval = 50;
+
 // What one drop may spend waiting for the source's data, all targets together.
 constexpr std::chrono::milliseconds kDropFetchBudget{3000};
 
@@ -165,7 +168,11 @@ public:
         SetDataObject(formats);
     }
     // Destroyed with its window, whose owner is likely going too: the owner hears nothing more.
-    ~BridgeDropTarget() override { session_->Abandon(); }
+    ~BridgeDropTarget() override
+    {
+        StopResting();
+        session_->Abandon();
+    }
 
     void Revoke() { session_->Cancel(); }
 
@@ -179,6 +186,7 @@ public:
                 targets.push_back(AtomName(GDK_POINTER_TO_ATOM(l->data)));
         auto data = MakeCom<XDragDataObject>(std::move(targets), DecodePicture);
         std::shared_ptr<DropSession> session = session_;
+        StartResting();
         return ToWx(session->Enter(data, CurrentKeyState(), Screen(x, y), Allowed()));
     }
 
@@ -200,7 +208,11 @@ public:
         });
     }
 
-    bool OnDrop(wxCoord, wxCoord) override { return session_->DropStarting(); }
+    bool OnDrop(wxCoord, wxCoord) override
+    {
+        StopResting();
+        return session_->DropStarting();
+    }
 
     wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult) override
     {
@@ -234,6 +246,35 @@ public:
     }
 
 private:
+    // The toolkit reports motion only: while the pointer rests over the window, the target
+    // hears its last drag-over again on a timer, until the drag leaves or drops.
+    void StartResting()
+    {
+        if (restTimer_)
+            return;
+        // The timer ends before this object does (destructor), so it may point at it.
+        restTimer_ = g_timeout_add(
+            kDragRestInterval,
+            +[](gpointer p) -> gboolean {
+                auto* self = static_cast<BridgeDropTarget*>(p);
+                if (!self->session_->InDrag()) {
+                    self->restTimer_ = 0;
+                    return G_SOURCE_REMOVE;
+                }
+                // The target's handlers may destroy the window and this object with it.
+                std::shared_ptr<DropSession> session = self->session_;
+                session->Rest(CurrentKeyState());
+                return G_SOURCE_CONTINUE;
+            },
+            this);
+    }
+    void StopResting()
+    {
+        if (restTimer_)
+            g_source_remove(restTimer_);
+        restTimer_ = 0;
+    }
+
     POINTL Screen(wxCoord x, wxCoord y) const
     {
         wxPoint p = window_ ? window_->ClientToScreen(wxPoint(x, y)) : wxPoint(x, y);
@@ -246,6 +287,7 @@ private:
 
     wxWeakRef<wxWindow> window_;
     std::shared_ptr<DropSession> session_;  // holds the reference on the drop target
+    guint restTimer_ = 0;
 };
 
 // Our data object's formats as X11 targets, their bytes converted when a target asks.

@@ -3,6 +3,8 @@
 #include <wx/artprov.h>
 #include <wx/dcmemory.h>
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
 #include "platform/core/shell/ShellFileInfo.h"
 
 namespace ql::shell {
@@ -12,6 +14,12 @@ namespace {
 wxBitmap ThemeIcon(const std::vector<std::string>& names, int size)
 {
     for (const auto& name : names) {
+        // A desktop entry may name its picture by file instead of by theme name.
+        if (!name.empty() && name.front() == '/') {
+            if (GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file_at_scale(name.c_str(), size, size, FALSE, nullptr))
+                return wxBitmap(pixbuf);  // takes the pixbuf
+            continue;
+        }
         wxBitmap bmp = wxArtProvider::GetBitmap(wxString::FromUTF8(name), wxART_OTHER, wxSize(size, size));
         if (bmp.IsOk()) {
             if (bmp.GetWidth() != size || bmp.GetHeight() != size) {

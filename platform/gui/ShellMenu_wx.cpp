@@ -18,9 +18,34 @@ void ShowPictureAlways(wxMenuItem* item)
     G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
+// A printable character typed in the submenu goes to its own handler; every other key (arrows,
+// Enter, Escape) is the menu's.
+gboolean SubmenuKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer keys)
+{
+    if (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK))
+        return FALSE;
+    const gunichar typed = gdk_keyval_to_unicode(event->keyval);
+    if (!typed || !g_unichar_isgraph(typed))
+        return FALSE;
+    GtkMenuShell* shell = GTK_MENU_SHELL(widget);
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    GtkWidget* selected = gtk_menu_shell_get_selected_item(shell);
+    const int highlighted = selected ? g_list_index(children, selected) : -1;
+    const MenuKeyAnswer answer = static_cast<const SubmenuKeys*>(keys)->onChar(highlighted, typed);
+    auto* item = static_cast<GtkWidget*>(g_list_nth_data(children, static_cast<guint>(answer.position)));
+    g_list_free(children);
+    if (answer.action == MenuKeyAnswer::Close || !item)
+        gtk_menu_shell_cancel(shell);
+    else if (answer.action == MenuKeyAnswer::Go)
+        gtk_menu_shell_select_item(shell, item);
+    else
+        gtk_menu_shell_activate_item(shell, item, TRUE);
+    return TRUE;
+}
+
 }  // namespace
 
-std::unique_ptr<wxMenu> BuildWxMenu(const PopupMenu& menu)
+std::unique_ptr<wxMenu> BuildWxMenu(const PopupMenu& menu, const SubmenuKeys* keys)
 {
     auto out = std::make_unique<wxMenu>();
     for (std::size_t i = 0; i < menu.Count(); ++i) {
@@ -31,7 +56,11 @@ std::unique_ptr<wxMenu> BuildWxMenu(const PopupMenu& menu)
         }
         wxString text = wxString::FromUTF8(item.text);
         if (item.submenu) {
-            out->AppendSubMenu(BuildWxMenu(*item.submenu).release(), text);
+            std::unique_ptr<wxMenu> sub = BuildWxMenu(*item.submenu, keys);
+            if (keys && keys->onChar && item.text == keys->caption)
+                g_signal_connect(sub->m_menu, "key-press-event", G_CALLBACK(SubmenuKeyPress),
+                                 const_cast<SubmenuKeys*>(keys));
+            out->AppendSubMenu(sub.release(), text);
             continue;
         }
         auto* added = new wxMenuItem(out.get(), item.id, text);
@@ -49,11 +78,11 @@ std::unique_ptr<wxMenu> BuildWxMenu(const PopupMenu& menu)
     return out;
 }
 
-int TrackShellPopupMenu(wxWindow* window, const PopupMenu& menu, const wxPoint& at)
+int TrackShellPopupMenu(wxWindow* window, const PopupMenu& menu, const wxPoint& at, const SubmenuKeys* keys)
 {
     if (!window)
         return 0;
-    auto wx = BuildWxMenu(menu);
+    auto wx = BuildWxMenu(menu, keys);
     int chosen = window->GetPopupMenuSelectionFromUser(*wx, at);
     return chosen == wxID_NONE ? 0 : chosen;
 }

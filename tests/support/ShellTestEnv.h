@@ -19,6 +19,30 @@ inline std::filesystem::path SessionRoot() { return SessionFolder(); }
 
 inline std::filesystem::path HomeDir() { return SessionRoot() / "home"; }
 
+// While it lives, the desktop's shared data folders are only `only`: a test of Send To entries
+// sees its own, not those a file manager installed on the machine.
+class OnlyDataDirs {
+public:
+    explicit OnlyDataDirs(const std::filesystem::path& only)
+        : had_(std::getenv("XDG_DATA_DIRS") != nullptr), saved_(had_ ? std::getenv("XDG_DATA_DIRS") : "")
+    {
+        setenv("XDG_DATA_DIRS", only.c_str(), 1);
+    }
+    ~OnlyDataDirs()
+    {
+        if (had_)
+            setenv("XDG_DATA_DIRS", saved_.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_DIRS");
+    }
+    OnlyDataDirs(const OnlyDataDirs&) = delete;
+    OnlyDataDirs& operator=(const OnlyDataDirs&) = delete;
+
+private:
+    bool had_;
+    std::string saved_;
+};
+
 // Gets the desktop folder and frees it at the end.
 inline com::ComPtr<shell::IShellFolder> Desktop()
 {

@@ -36,6 +36,30 @@ std::string ContentTypeDescription(const std::string& contentType)
     return out;
 }
 
+namespace {
+
+// What a link points at (the path itself for anything else, or a broken link).
+std::string LinkTargetOrSelf(const std::string& path)
+{
+    std::error_code ec;
+    if (std::filesystem::is_symlink(path, ec)) {
+        std::filesystem::path target = std::filesystem::canonical(path, ec);
+        if (!ec)
+            return target.string();
+    }
+    return path;
+}
+
+}  // namespace
+
+std::string TypeNameOf(const std::string& path)
+{
+    std::string target = LinkTargetOrSelf(path);
+    struct stat st {};
+    bool folder = ::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ContentTypeDescription(ContentTypeOf(target, folder));
+}
+
 std::vector<std::string> IconNamesOf(const ItemIdList& absolute, bool open)
 {
     if (absolute.IsEmpty())
@@ -61,12 +85,7 @@ std::vector<std::string> IconNamesOf(const ItemIdList& absolute, bool open)
     if (folder)
         return open ? std::vector<std::string>{"folder-open", "folder"} : std::vector<std::string>{"folder"};
     // A link shows its target's picture: the kind is guessed from the target's name.
-    std::error_code ec;
-    if (std::filesystem::is_symlink(path, ec)) {
-        std::filesystem::path target = std::filesystem::canonical(path, ec);
-        if (!ec)
-            path = target.string();
-    }
+    path = LinkTargetOrSelf(path);
     std::vector<std::string> names;
     gboolean uncertain = FALSE;
     gchar* type = g_content_type_guess(path.c_str(), nullptr, 0, &uncertain);

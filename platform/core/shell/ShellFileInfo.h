@@ -14,6 +14,9 @@ namespace ql::shell {
 std::string ContentTypeOf(const std::string& name, bool folder);
 // The description of a content type in the user's language ("PNG image", "Folder").
 std::string ContentTypeDescription(const std::string& contentType);
+// The type text of a file or folder as the list shows it; a link has its target's type, as it
+// has its target's picture.
+std::string TypeNameOf(const std::string& path);
 
 // Names of desktop-theme icons for the item an absolute list names, the most fitting first:
 // the virtual places by their own icons, folders (open or closed), files by content type, a

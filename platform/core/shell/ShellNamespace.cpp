@@ -11,6 +11,7 @@
 
 #include "platform/core/TextEncoding.h"
 #include "platform/core/shell/FileOperations.h"
+#include "platform/core/shell/ShellFileInfo.h"
 #include "platform/core/shell/ShellFolder.h"
 #include "platform/core/shell/ShellItems.h"
 #include "platform/core/shell/ShellObjects.h"
@@ -137,20 +138,6 @@ int CompareNames(const std::string& a, const std::string& b)
     if (a.size() != b.size())
         return a.size() < b.size() ? -1 : 1;
     return Sign(a.compare(b));  // names differing only in case still have an order
-}
-
-std::string TypeKey(const ShellItem& item)
-{
-    if (item.folder)
-        return {};
-    std::size_t dot = item.name.find_last_of('.');
-    if (dot == std::string::npos || dot == 0)
-        return {};
-    std::string ext = item.name.substr(dot + 1);
-    for (auto& c : ext)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    return ext;
 }
 
 // The names between the slashes of a path, leaving out empty ones and ".".
@@ -494,7 +481,7 @@ private:
                     return c;
             }
         } else if (column == kColumnType) {
-            if (int c = Sign(TypeKey(a).compare(TypeKey(b))))
+            if (int c = CompareNames(TypeNameOfChild(a), TypeNameOfChild(b)))
                 return c;
         }
         return CompareNames(a.name, b.name);
@@ -571,6 +558,13 @@ private:
             }
         ::closedir(dir);
         return found;
+    }
+
+    // The type text the Type column shows (an item that cannot be located has none).
+    std::string TypeNameOfChild(const ShellItem& item) const
+    {
+        auto at = ChildLocation(at_, item);
+        return at ? TypeNameOf(at->path) : std::string();
     }
 
     Location at_;

@@ -2,8 +2,10 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <sys/inotify.h>
 
 #include "components/shell/ChangeHandlerThread.h"
 #include "tests/support/TempDir.h"
@@ -140,6 +142,81 @@ TEST(TChangeHandlerThread, TheSlotTableGrowsAndSubtreesFollowShownFolders)
     thread.reset();
     std::ofstream(dir.path() / "root/later") << "";
     EXPECT_EQ(posts.Slots().size(), 1u);
+}
+
+// A folder whose file system does not answer (a hung network or FUSE mount): the watch on it
+// blocks until the test lets it go.
+struct HungFolder {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool entered = false, released = false;
+    void Release()
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+        cv.notify_all();
+    }
+    bool WaitEntered()
+    {
+        std::unique_lock lock(mutex);
+        return cv.wait_for(lock, std::chrono::seconds(5), [&] { return entered; });
+    }
+};
+
+TChangeHandlerThread::WatchAdder HangingOn(std::shared_ptr<HungFolder> hung, std::string path)
+{
+    return [hung, path](int fd, const std::string& p, std::uint32_t mask) {
+        if (p == path) {
+            std::unique_lock lock(hung->mutex);
+            hung->entered = true;
+            hung->cv.notify_all();
+            hung->cv.wait(lock, [&] { return hung->released; });
+        }
+        return ::inotify_add_watch(fd, p.c_str(), mask);
+    };
+}
+
+TEST(TChangeHandlerThread, AHungFolderNeitherFreezesTheCallerNorLeavesAWatchBehind)
+{
+    test::TempDir dir;
+    fs::create_directories(dir.path() / "hung");
+    fs::create_directories(dir.path() / "a");
+    std::string hungPath = (dir.path() / "hung").string();
+    auto hung = std::make_shared<HungFolder>();
+    Posts posts;
+    const ChangeThreadTimes times{std::chrono::milliseconds(300), std::chrono::milliseconds(300)};
+    auto thread = std::make_unique<TChangeHandlerThread>(posts.Poster(), kChangeNotifyMessage,
+                                                         HangingOn(hung, hungPath), times);
+    int slot = 42;
+    auto caller = std::async(std::launch::async, [&] { return thread->AddWatch(hungPath, kNames, slot, false); });
+    ASSERT_TRUE(hung->WaitEntered());
+    if (caller.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        hung->Release();  // so that the test fails instead of hanging
+        FAIL() << "AddWatch waited for the hung folder";
+    }
+    EXPECT_FALSE(caller.get());
+    EXPECT_EQ(slot, 42);
+
+    // Answered late, the watch is taken back: the next one gets the first slot and a change in
+    // the hung folder posts nothing.
+    hung->Release();
+    int a = -1;
+    ASSERT_TRUE(thread->AddWatch((dir.path() / "a").string(), kNames, a, false));
+    EXPECT_EQ(a, 0);
+    std::ofstream(dir.path() / "hung/new") << "";
+    std::ofstream(dir.path() / "a/new") << "";
+    ASSERT_TRUE(posts.WaitFor(1));
+    EXPECT_EQ(posts.Slots(), std::vector<int>{0});
+
+    // Destroying the owner while the worker is stuck returns after the exit wait.
+    auto hung2 = std::make_shared<HungFolder>();
+    thread = std::make_unique<TChangeHandlerThread>(posts.Poster(), kChangeNotifyMessage, HangingOn(hung2, hungPath),
+                                                    times);
+    EXPECT_FALSE(thread->AddWatch(hungPath, kNames, slot, false));
+    auto destroyed = std::async(std::launch::async, [&] { thread.reset(); });
+    bool returned = destroyed.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    hung2->Release();
+    EXPECT_TRUE(returned);
 }
 
 }  // namespace

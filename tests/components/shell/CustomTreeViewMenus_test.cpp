@@ -51,6 +51,22 @@ TEST(CustomTreeViewRelease, ChildrenBeforeParentsOncePerNodeInSiblingOrder)
     EXPECT_TRUE(order.empty());
 }
 
+TEST(CustomTreeViewMenus, ARightPressOpensItsMenuOnReleaseUnlessItBecameADrag)
+{
+    TRightPressMenu press;
+    const TvPoint threshold{4, 4};
+    EXPECT_FALSE(press.Release({10, 10}, threshold));  // no press
+    press.Press({10, 10});
+    EXPECT_TRUE(press.Pending());
+    EXPECT_EQ(press.Release({14, 6}, threshold), (TvPoint{10, 10}));
+    EXPECT_FALSE(press.Release({10, 10}, threshold));  // answered once
+    press.Press({10, 10});
+    EXPECT_FALSE(press.Release({15, 10}, threshold));  // moved past the threshold
+    press.Press({10, 10});
+    press.DragStarted();
+    EXPECT_FALSE(press.Release({10, 10}, threshold));
+}
+
 TEST(CustomTreeViewMenus, MenuKeys)
 {
     EXPECT_TRUE(IsContextMenuKey(VK_APPS));

@@ -5,6 +5,8 @@
 
 #include "components/shell/ShellErrors.h"
 #include "components/shell/ShellItemUtils.h"
+#include "platform/core/ClipboardFormats.h"
+#include "platform/core/FileDropFormats.h"
 #include "platform/core/shell/IdListArray.h"
 #include "platform/core/shell/PopupMenu.h"
 #include "platform/core/shell/ShellItems.h"
@@ -172,7 +174,8 @@ TEST(ShellItemUtils, SendToEntriesAreApplicationsAndVisibleFilesSortedByCaption)
     test::TempDir dir;
     dir.write("Zip.desktop",
               "[Desktop Entry]\nType=Application\nName=Zip Archive\nExec=zip %F\nIcon=package-x-generic\n");
-    dir.write("fax.desktop", "[Desktop Entry]\nType=Application\nName=Fax\nName[de]=Telefax\nExec=fax %f\n");
+    dir.write("fax.desktop",
+              "[Desktop Entry]\nType=Application\nName=Fax\nName[de]=Telefax\nExec=fax %f\nIcon=/opt/fax/fax.png\n");
     dir.write("link.desktop", "[Desktop Entry]\nType=Link\nName=Site\nURL=http://a/\n");
     dir.write("gone.desktop", "[Desktop Entry]\nType=Application\nName=Gone\nExec=gone\nHidden=true\n");
     dir.write("missing.desktop", "[Desktop Entry]\nType=Application\nName=Missing\nExec=x\nTryExec=/no/such/program\n");
@@ -192,10 +195,14 @@ TEST(ShellItemUtils, SendToEntriesAreApplicationsAndVisibleFilesSortedByCaption)
     // Pictures: an application's own icon before its file's; a plain file's by its kind.
     ASSERT_GE(list[2].iconNames.size(), 2u);
     EXPECT_EQ(list[2].iconNames[0], "package-x-generic");
-    EXPECT_EQ(list[0].iconNames, std::vector<std::string>(list[2].iconNames.begin() + 1, list[2].iconNames.end()));
+    // One given as a file is kept as its path, for the picture to be loaded from it.
+    EXPECT_EQ(list[0].iconNames[0], "/opt/fax/fax.png");
+    EXPECT_EQ(std::vector<std::string>(list[0].iconNames.begin() + 1, list[0].iconNames.end()),
+              std::vector<std::string>(list[2].iconNames.begin() + 1, list[2].iconNames.end()));
     EXPECT_NE(std::find(list[1].iconNames.begin(), list[1].iconNames.end(), "text-plain"), list[1].iconNames.end());
 
     // The menu's entries carry them.
+    const test::OnlyDataDirs dataDirs(dir.path() / "share");
     shell::PopupMenu menu, placeholder;
     placeholder.Append({1, "(empty)", shell::MF_GRAYED, nullptr, {}});
     menu.Append({0, "Send To", 0, std::make_unique<shell::PopupMenu>(std::move(placeholder)), {}});
@@ -288,9 +295,33 @@ TEST(ShellItemUtils, SendToMenuCharactersAndHints)
     EXPECT_EQ(MenuSelectHint(menu.get(), 3, false), "");
     EXPECT_EQ(MenuSelectHint(menu.get(), 60, false), "");
     EXPECT_EQ(MenuSelectHint(nullptr, 54, false), "");
+}
 
+// A chosen entry that cannot do its work says which one and why.
+TEST(ShellItemUtils, SendToNamesTheEntryAndWhatWentWrong)
+{
+    test::SessionRoot();
+    test::TempDir dir;
+    dir.write("file.txt", "x");
     auto data = com::MakeCom<test::MemoryDataObject>();
-    EXPECT_THROW(SendToItem(SendToEntry{"Mail.desktop", -1, "/nowhere/Mail.desktop", {}, {}}, data.get()), EShellError);
+    data->blocks[ql::CF_HDROP] = ql::BuildHDrop({(dir.path() / "file.txt").string()});
+    auto failure = [&](const SendToEntry& entry) {
+        try {
+            SendToItem(entry, data.get());
+        } catch (const EShellError& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(failure(SendToEntry{"Mail.desktop", -1, "/nowhere/Mail.desktop", "Mail", {}}),
+              "\"Mail\": No such file or directory");
+
+    dir.write("gone.desktop", "[Desktop Entry]\nType=Application\nName=Gone\nExec=/no/such/program %F\n");
+    SystemLauncher launcher;
+    shell::SetShellServices({&launcher, nullptr, nullptr});
+    EXPECT_EQ(failure(SendToEntry{"gone.desktop", -1, (dir.path() / "gone.desktop").string(), "Gone", {}}),
+              "\"Gone\": its program could not be started");
+    shell::SetShellServices({});
 }
 
 }  // namespace

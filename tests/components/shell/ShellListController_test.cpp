@@ -1,6 +1,9 @@
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include "components/shell/ShellItemUtils.h"
 #include "components/shell/ShellListController.h"
@@ -227,11 +230,46 @@ TEST_F(ShellList, RefreshDeletesAndAddsOnlyTheDifference)
     list.RefreshList();
     EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b", "d", "0new"}));
 
-    // The folder cannot be read: the refresh gives up and the list keeps what it shows.
+    // The folder cannot be read: the refresh compares with nothing, so nothing is shown.
     fs::rename(dir.path(), dir.path().string() + ".away");
     list.RefreshList();
-    EXPECT_EQ(list.Count(), 4);
+    EXPECT_EQ(list.Count(), 0);
     fs::rename(dir.path().string() + ".away", dir.path());
+}
+
+// The desktop unmounts a volume and removes its mount point; mounted again, the list shows the
+// volume's files and follows their changes.
+TEST_F(ShellList, AVolumeUnmountedAndMountedAgainIsFollowed)
+{
+    const fs::path volume = dir.path() / "volume";
+    fs::create_directory(volume);
+    if (::mount("tmpfs", volume.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "mounting a tmpfs is not permitted here (" << std::strerror(errno) << ")";
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{volume};
+    std::ofstream(volume / "a") << "";
+    list.SetOptions(kStill | svsloDynamicRefresh);
+    Show(volume);
+    ASSERT_EQ(Names(), std::vector<std::string>{"a"});
+
+    ASSERT_EQ(::umount2(volume.c_str(), 0), 0);
+    fs::remove(volume);
+    TMessage removal{WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, 0, 0};
+    list.DeviceChanged(removal);
+    EXPECT_EQ(list.Count(), 0);
+
+    fs::create_directory(volume);
+    ASSERT_EQ(::mount("tmpfs", volume.c_str(), "tmpfs", 0, "size=1m"), 0);
+    std::ofstream(volume / "b") << "";
+    TMessage arrival{WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 0, 0};
+    list.DeviceChanged(arrival);
+    EXPECT_EQ(Names(), std::vector<std::string>{"b"});
+    const int before = *view.changePosts;
+    std::ofstream(volume / "c") << "";
+    EXPECT_TRUE(test::WaitUntil([&] { return *view.changePosts > before; }, std::chrono::seconds(5)));
+    list.SetOptions(kStill);  // the watch ends before the volume goes
 }
 
 TEST_F(ShellList, FilesChangedInPlaceOrRenamedOutsideShowTheirNewState)
@@ -378,6 +416,30 @@ TEST_F(ShellList, RenamesAreCheckedNeverReplaceAndClearTheFlagWhenNothingHappene
     EXPECT_EQ(view.timerDelay, 0);
     list.ChangeNotification();
     EXPECT_NE(view.timerDelay, 0);
+
+    // The edited hook may change the new name.
+    list.OnEdited = [&](int index, std::string& text) {
+        EXPECT_EQ(index, a);
+        text += ".txt";
+    };
+    ASSERT_TRUE(list.EndLabelEdit(a, "hooked"));
+    EXPECT_EQ(dir.read("hooked.txt"), "A");
+}
+
+// A picture hook above 0 replaces the item's own picture; 0 or nothing leaves it.
+TEST_F(ShellList, ThePictureHookReplacesTheItemsOwnAbove0)
+{
+    dir.write("a", "");
+    Show(dir.path());
+    EXPECT_EQ(list.HookedImageIndex(0), -1);
+    int given = 0;
+    list.OnGetImageIndex = [&](int index, int& image) {
+        EXPECT_EQ(index, 0);
+        image = given;
+    };
+    EXPECT_EQ(list.HookedImageIndex(0), -1);
+    given = 3;
+    EXPECT_EQ(list.HookedImageIndex(0), 3);
 }
 
 TEST_F(ShellList, KeysOfTheCommandTable)
@@ -552,6 +614,8 @@ TEST_F(ShellList, SendToEntriesFillTheMenuAndOpenTheSelectionWithTheirApplicatio
 {
     SystemLauncher launcher;
     shell::SetShellServices({&launcher, nullptr, nullptr});
+    const test::OnlyDataDirs dataDirs(dir.path() / "share");
+    SendToList().clear();  // entries stay once read: earlier tests' must go
     const fs::path sendTo = shell::SendToPath();
     fs::create_directories(sendTo);
     fs::create_directories(dir.path() / "sent");

@@ -2,8 +2,10 @@
 // A shell list window for tests: rows that follow the controller's calls, with a selection and
 // focus that move with their rows as the real control's do.
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,7 +108,12 @@ public:
     void StartRefreshTimer(int ms) override { timerDelay = ms; }
     void StopRefreshTimer() override { timerDelay = 0; }
     bool RefreshTimerRunning() const override { return timerDelay != 0; }
-    shellctl::TChangeHandlerThread::Poster ChangePoster() override { return {}; }
+    // How many changes the watching thread posted (counted on its own thread).
+    std::shared_ptr<std::atomic<int>> changePosts = std::make_shared<std::atomic<int>>(0);
+    shellctl::TChangeHandlerThread::Poster ChangePoster() override
+    {
+        return [posts = changePosts](std::uint32_t, int) { ++*posts; };
+    }
     void ShowError(const std::string& text) override { errors.push_back(text); }
     std::function<void(const shell::PopupMenu&)> onMenu;  // while the menu is up
     int TrackMenu(const shell::PopupMenu& menu, int, int) override

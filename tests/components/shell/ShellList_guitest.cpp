@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <glib.h>
 #include <poll.h>
 #include <wx/app.h>
@@ -15,6 +16,7 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 
 #include <chrono>
@@ -30,6 +32,7 @@
 #include "tests/support/GuiWait.h"
 #include "tests/support/MemoryDataObject.h"
 #include "tests/support/OwnedFrame.h"
+#include "tests/support/ScreenGrab.h"  // last: Xlib's macros clash with other headers
 #include "tests/support/ShellTestEnv.h"
 
 namespace fs = std::filesystem;
@@ -149,20 +152,24 @@ protected:
     }
 
     // Presses at `from`, moves to `to` from a timer (which also runs inside a drag's own loop)
-    // and releases once `arrived` holds; waits until `done`.
-    void DragPointer(wxPoint from, wxPoint to, const std::function<bool()>& arrived, const std::function<bool()>& done)
+    // and releases once `arrived` holds; waits until `done`. Arrived, the pointer keeps moving
+    // by a pixel unless it is to rest.
+    void DragPointer(wxPoint from, wxPoint to, const std::function<bool()>& arrived, const std::function<bool()>& done,
+                     unsigned button = 1, bool rest = false)
     {
         struct Script {
             Display* dpy;
             wxPoint a, b;
             const std::function<bool()>* arrived;
+            unsigned button;
+            bool rest;
             int step = 0;
             bool released = false;
-        } script{dpy, from, to, &arrived};
+        } script{dpy, from, to, &arrived, button, rest};
         XTestFakeMotionEvent(dpy, -1, from.x, from.y, CurrentTime);
         XFlush(dpy);
         Pump();
-        XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+        XTestFakeButtonEvent(dpy, button, True, CurrentTime);
         XFlush(dpy);
         guint timer = g_timeout_add(
             15,
@@ -171,11 +178,12 @@ protected:
                 ++s->step;
                 const int x = s->step < 30 ? s->a.x + (s->b.x - s->a.x) * s->step / 30 : s->b.x + s->step % 2;
                 const int y = s->step < 30 ? s->a.y + (s->b.y - s->a.y) * s->step / 30 : s->b.y;
-                XTestFakeMotionEvent(s->dpy, -1, x, y, CurrentTime);
+                if (s->step <= 30 || !s->rest)
+                    XTestFakeMotionEvent(s->dpy, -1, x, y, CurrentTime);
                 // The button goes up at the end in any case: a drag nobody takes must end, or its
                 // loop would never give the test back.
                 if (!s->released && s->step >= 30 && ((*s->arrived)() || s->step == 400)) {
-                    XTestFakeButtonEvent(s->dpy, 1, False, CurrentTime);
+                    XTestFakeButtonEvent(s->dpy, s->button, False, CurrentTime);
                     s->released = true;
                 }
                 XFlush(s->dpy);
@@ -185,7 +193,7 @@ protected:
         EXPECT_TRUE(WaitFor(done, 8000));
         g_source_remove(timer);
         if (!script.released) {
-            XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+            XTestFakeButtonEvent(dpy, button, False, CurrentTime);
             XFlush(dpy);
         }
     }
@@ -359,6 +367,76 @@ TEST_F(ShellListGui, OneMenuPerContextRequest)
     EXPECT_EQ(asked, 2);
 }
 
+// A right click opens the menu where the pointer is, on the release; a right drag starts a
+// drag instead of a menu.
+TEST_F(ShellListGui, RightClickMenuAtThePointerAndRightDrags)
+{
+    list->SetOptions(list->Options() & ~svsloContextMenus);
+    wxMenu own;
+    own.Append(wxID_ANY, "Right-click menu");
+    std::vector<wxPoint> asked;
+    bool real = true;
+    list->OnItemContextMenu = [&](TSvCustomListView&, long, wxPoint& pos, wxMenu*& menu) {
+        asked.push_back(pos);
+        menu = real ? &own : nullptr;
+    };
+    const long item = Find("gamma.html");
+    wxRect row;
+    list->GetItemRect(item, row);
+    const wxPoint at = list->ClientToScreen(wxPoint(row.GetLeft() + 300, row.GetTop() + row.GetHeight() / 2));
+    // Seen, shot and closed from inside the menu's own loop.
+    struct Up {
+        Display* dpy;
+        wxPoint at;
+    } up{dpy, at};
+    guint timer = g_timeout_add(
+        300,
+        +[](gpointer p) -> gboolean {
+            auto* u = static_cast<Up*>(p);
+            test::SaveArtifact(test::GrabScreen(wxRect(u->at - wxPoint(300, 100), wxSize(600, 300))),
+                               "shell-list-menu-at-pointer.png");
+            const KeyCode escape = XKeysymToKeycode(u->dpy, XK_Escape);
+            XTestFakeKeyEvent(u->dpy, escape, True, CurrentTime);
+            XTestFakeKeyEvent(u->dpy, escape, False, CurrentTime);
+            XFlush(u->dpy);
+            return TRUE;
+        },
+        &up);
+    XTestFakeMotionEvent(dpy, -1, at.x, at.y, CurrentTime);
+    XFlush(dpy);
+    Pump();
+    XTestFakeButtonEvent(dpy, 3, True, CurrentTime);
+    XFlush(dpy);
+    Pump();  // the press is seen while the button is still down, as a person clicks
+    XTestFakeButtonEvent(dpy, 3, False, CurrentTime);
+    XFlush(dpy);
+    const bool menuSeen = WaitFor([&] { return list->MenusShown() == 1; }, 5000);
+    g_source_remove(timer);
+    ASSERT_TRUE(menuSeen);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(list->ClientToScreen(asked[0]), at);
+
+    test::OwnedFrame<> other(
+        new wxFrame(nullptr, wxID_ANY, "target", wxDefaultPosition, wxSize(300, 300), wxBORDER_NONE));
+    auto* panel = new wxPanel(other, wxID_ANY, wxPoint(0, 0), wxSize(300, 300));
+    auto* target = new UriListTarget;
+    panel->SetDropTarget(target);
+    ShowBesideTheList(other);
+    real = false;
+    asked.clear();
+    std::size_t askedBeforeTheDrop = 1;
+    SelectOnly(Find("alpha.txt"));
+    DragPointer(
+        ItemCentre(Find("alpha.txt")), panel->GetScreenPosition() + wxPoint(150, 150),
+        [&] {
+            askedBeforeTheDrop = asked.size();
+            return target->overs >= 2;
+        },
+        [&] { return !target->received.empty(); }, 3);
+    EXPECT_EQ(askedBeforeTheDrop, 0u);
+    EXPECT_NE(target->received.find("file://" + (dir.path() / "alpha.txt").string()), std::string::npos);
+}
+
 TEST_F(ShellListGui, F2RenamesTheFocusedItem)
 {
     SelectOnly(Find("alpha.txt"));
@@ -465,6 +543,95 @@ TEST_F(ShellListGui, DroppedFileIsCopiedIn)
     EXPECT_EQ(dir.read("dropped.jpg"), "picture");
     EXPECT_TRUE(fs::exists(outside));
     EXPECT_TRUE(WaitFor([&] { return Find("dropped.jpg") >= 0; }, 5000));
+}
+
+// A file held over a folder row marks that row as the target, and the drop goes into the folder.
+TEST_F(ShellListGui, TheFolderRowUnderADragIsMarked)
+{
+    test::TempDir elsewhere;
+    const fs::path outside = elsewhere.write("held.jpg", "picture");
+    test::OwnedFrame<> other(
+        new wxFrame(nullptr, wxID_ANY, "source", wxDefaultPosition, wxSize(300, 300), wxBORDER_NONE));
+    auto* panel = new wxPanel(other, wxID_ANY, wxPoint(0, 0), wxSize(300, 300));
+    auto data = MakeCom<test::MemoryDataObject>();
+    data->blocks[CF_HDROP] = BuildHDrop({outside.string()});
+    auto source = MakeCom<CopySource>();
+    bool started = false;
+    HRESULT result = E_FAIL;
+    panel->Bind(wxEVT_MOTION, [&](wxMouseEvent& ev) {
+        if (!ev.LeftIsDown() || started)
+            return;
+        started = true;
+        DWORD effect = 0;
+        result = ql::DoDragDrop(data.get(), source.get(), DROPEFFECT_COPY, &effect, panel);
+    });
+    ShowBesideTheList(other);
+    for (long i = 0; i < list->GetItemCount(); ++i)
+        list->SetItemState(i, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    const long folder = Find("pictures");
+    wxRect row;
+    list->GetItemRect(folder, row);
+    // Right of the name, where only the row's background shows (the folder's icon is blue too).
+    const wxRect onScreen(list->ClientToScreen(row.GetPosition() + wxPoint(220, 0)), wxSize(100, row.GetHeight()));
+    const wxColour mark = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    auto marked = [&](const wxImage& shot) {
+        return test::AnyPixel(shot, wxRect(wxPoint(0, 0), shot.GetSize()), [&](int r, int g, int b) {
+            return std::abs(r - mark.Red()) + std::abs(g - mark.Green()) + std::abs(b - mark.Blue()) < 30;
+        });
+    };
+    bool markedWhileHeld = false;
+    int overs = 0;
+    DragPointer(
+        panel->GetScreenPosition() + wxPoint(150, 150),
+        list->ClientToScreen(row.GetPosition() + wxPoint(40, row.GetHeight() / 2)),
+        [&] {
+            if (++overs < 40)
+                return false;
+            const wxImage shot = test::GrabScreen(onScreen);
+            markedWhileHeld = marked(shot);
+            test::SaveArtifact(test::GrabScreen(wxRect(list->GetScreenPosition(), list->GetSize())),
+                               "shell-list-drop-highlight.png");
+            return true;
+        },
+        [&] { return started && result != E_FAIL; });
+    EXPECT_TRUE(markedWhileHeld);
+    EXPECT_EQ(result, DRAGDROP_S_DROP);
+    EXPECT_EQ(dir.read("pictures/held.jpg"), "picture");
+    EXPECT_TRUE(WaitFor([&] { return !marked(test::GrabScreen(onScreen)); }, 3000));
+}
+
+// A drag held still near the bottom edge keeps scrolling the rows.
+TEST_F(ShellListGui, ADragRestingNearTheBottomEdgeScrolls)
+{
+    for (int i = 0; i < 60; ++i)
+        dir.write("file" + std::to_string(100 + i) + ".txt", "x");
+    ASSERT_TRUE(WaitFor([&] { return list->GetItemCount() == 64; }, 5000));
+    test::TempDir elsewhere;
+    const fs::path outside = elsewhere.write("held.txt", "x");
+    test::OwnedFrame<> other(
+        new wxFrame(nullptr, wxID_ANY, "source", wxDefaultPosition, wxSize(300, 300), wxBORDER_NONE));
+    auto* panel = new wxPanel(other, wxID_ANY, wxPoint(0, 0), wxSize(300, 300));
+    auto data = MakeCom<test::MemoryDataObject>();
+    data->blocks[CF_HDROP] = BuildHDrop({outside.string()});
+    auto source = MakeCom<CopySource>();
+    bool started = false;
+    HRESULT result = E_FAIL;
+    panel->Bind(wxEVT_MOTION, [&](wxMouseEvent& ev) {
+        if (!ev.LeftIsDown() || started)
+            return;
+        started = true;
+        DWORD effect = 0;
+        result = ql::DoDragDrop(data.get(), source.get(), DROPEFFECT_COPY, &effect, panel);
+    });
+    ShowBesideTheList(other);
+    list->EnsureVisible(0);
+    ASSERT_EQ(list->GetTopItem(), 0);
+    wxWindow* rows = list->RowsWindow();
+    const wxPoint band = rows->ClientToScreen(wxPoint(300, rows->GetClientSize().y - 8));
+    DragPointer(
+        panel->GetScreenPosition() + wxPoint(150, 150), band, [&] { return list->GetTopItem() >= 8; },
+        [&] { return started && result != E_FAIL; }, 1, true);
+    EXPECT_GE(list->GetTopItem(), 8);
 }
 
 }  // namespace

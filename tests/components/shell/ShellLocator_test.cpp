@@ -63,6 +63,22 @@ TEST_F(Locator, PathsAndTheChangesTheyFire)
     EXPECT_EQ(freshChanges, 1);
 }
 
+// A locator given its own list keeps it (the sanitizer build catches a read of the freed list).
+TEST_F(Locator, TakesItsOwnListBack)
+{
+    std::string folder = (dir.path() / "own").string();
+    fs::create_directories(folder);
+    locator.SetPath(folder);
+    locator.SetIdList(locator.GetIdList());
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(locator.GetPath(), folder);
+
+    auto docs = Special(shell::CSIDL_PERSONAL);
+    docs->SetIdList(docs->GetIdList());
+    EXPECT_FALSE(docs->IsSpecialFolder());
+    EXPECT_EQ(docs->GetPath(), test::HomeDir().string());
+}
+
 TEST_F(Locator, SpecialFoldersResolveLazilyAndAlwaysChange)
 {
     auto docsLocator = Special(shell::CSIDL_PERSONAL);

@@ -413,6 +413,8 @@ TEST_F(ShellTree, SendToSendsTheNodesItemToTheEntrysApplication)
 {
     test::FakeLauncher launcher;
     shell::SetShellServices({&launcher, nullptr, nullptr});
+    const test::OnlyDataDirs dataDirs(test::SessionRoot() / "no-shared-data");
+    SendToList().clear();  // entries stay once read: earlier tests' must go
     const fs::path sendTo = shell::SendToPath();
     fs::create_directories(sendTo);
     std::ofstream(sendTo / "burn.desktop") << "[Desktop Entry]\nType=Application\nName=Burn\nExec=burn --now %F\n";

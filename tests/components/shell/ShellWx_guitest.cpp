@@ -4,15 +4,20 @@
 #include <typeinfo>
 #include <wx/choice.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/scrolwin.h>
+#include <wx/uiaction.h>
 
 #include "components/shell/DeviceChangeHandler.h"
 #include "components/shell/ImageComboItem_wx.h"
+#include "components/shell/KeyShortcut_wx.h"
 #include "components/shell/ShellControlsStartup_wx.h"
 #include "components/shell/ShellControlsUnit.h"
 #include "components/shell/ShellIcons_wx.h"
+#include "components/shell/ShellItemUtils.h"
 #include "components/shell/ShellScroll_wx.h"
 #include "platform/core/shell/ShellFileInfo.h"
+#include "platform/core/shell/ShellObjects.h"
 #include "platform/gui/ShellDesktop_wx.h"
 #include "platform/gui/ShellMenu_wx.h"
 #include "tests/support/GuiWait.h"
@@ -68,6 +73,24 @@ TEST(ShellWx, IconsShareOneIndexInBothListsAndCarryOverlays)
     EXPECT_EQ(shell::IconNamesOf(ItemIdList(), false).front(), "user-desktop");
 }
 
+TEST(ShellWx, APictureGivenAsAFileIsLoaded)
+{
+    test::TempDir dir;
+    const std::string file = (dir.path() / "red.png").string();
+    wxImage red(20, 20);
+    red.SetRGB(wxRect(0, 0, 20, 20), 255, 0, 0);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    ASSERT_TRUE(red.SaveFile(wxString::FromUTF8(file), wxBITMAP_TYPE_PNG));
+    const int index = shell::SystemImageLists::Get().IndexFor({file, "text-plain"});
+    for (int kind : {0, 1}) {
+        const wxImage shown = GetSystemImageList(kind)->GetBitmap(index).ConvertToImage();
+        const int middle = shown.GetWidth() / 2;
+        EXPECT_EQ(shown.GetRed(middle, middle), 255);
+        EXPECT_EQ(shown.GetGreen(middle, middle), 0);
+    }
+}
+
 TEST(ShellWx, ContextMenusBecomeRealMenus)
 {
     shell::PopupMenu menu;
@@ -94,6 +117,57 @@ TEST(ShellWx, ContextMenusBecomeRealMenus)
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     EXPECT_TRUE(gtk_image_menu_item_get_always_show_image(GTK_IMAGE_MENU_ITEM(wx->FindItem(1)->GetMenuItem())));
     G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
+// Keys typed into a real Send To submenu, from inside the menu's own loop.
+int ChooseWithKeys(wxWindow* window, const shell::PopupMenu& menu, std::vector<int> keys)
+{
+    struct Script {
+        std::vector<int> keys;
+        std::size_t next = 0;
+    } script{std::move(keys)};
+    const guint timer = g_timeout_add(
+        150,
+        +[](gpointer p) -> gboolean {
+            auto* s = static_cast<Script*>(p);
+            wxUIActionSimulator sim;
+            sim.Char(s->next < s->keys.size() ? s->keys[s->next++] : WXK_ESCAPE);  // never left open
+            return TRUE;
+        },
+        &script);
+    const int chosen = shell::TrackShellPopupMenu(window, menu, wxPoint(10, 10), &SendToSubmenuKeys());
+    g_source_remove(timer);
+    return chosen;
+}
+
+TEST(ShellWx, LetterKeysGoToAndChooseSendToEntries)
+{
+    test::ActiveLoop loop;
+    test::OwnedFrame<> frame(new wxFrame(nullptr, wxID_ANY, "menu", wxPoint(50, 50), wxSize(200, 200)));
+    frame->Show();
+    ASSERT_TRUE(test::PumpUntil([&] { return test::MappedOnScreen(frame.get()); }));
+    const test::OnlyDataDirs dataDirs(test::SessionRoot() / "no-shared-data");
+    SendToList().clear();
+    for (const char* caption : {"Alpha", "Fax", "fold", "Zip"})
+        SendToList().push_back(SendToEntry{std::string(caption) + ".desktop", -1, "", caption, {}});
+    auto menu = [] {
+        shell::PopupMenu top, placeholder;
+        placeholder.Append({1, "(empty)", shell::MF_GRAYED, nullptr, {}});
+        top.Append({0, shell::kSendToCaption, 0, std::make_unique<shell::PopupMenu>(std::move(placeholder)), {}});
+        FillSendToSubmenu(top);
+        return top;
+    };
+    auto id = [](const std::string& caption) {
+        for (std::size_t i = 0; i < SendToList().size(); ++i)
+            if (SendToList()[i].Caption() == caption)
+                return static_cast<int>(i + 1);
+        return -1;
+    };
+    // Two entries begin with f: each f goes to the next of them; Enter chooses it.
+    EXPECT_EQ(ChooseWithKeys(frame.get(), menu(), {WXK_DOWN, WXK_RIGHT, 'f', 'f', WXK_RETURN}), id("fold"));
+    // Only one begins with z: typing it chooses it.
+    EXPECT_EQ(ChooseWithKeys(frame.get(), menu(), {WXK_DOWN, WXK_RIGHT, 'z'}), id("Zip"));
+    SendToList().clear();
 }
 
 TEST(ShellWx, CutFilesTravelThroughTheDesktopClipboard)

@@ -27,8 +27,10 @@ public:
         log.push_back("enter " + std::to_string(keys) + " " + std::to_string(pt.x) + "," + std::to_string(pt.y));
         return S_OK;
     }
-    HRESULT DragOver(DWORD, POINTL, DWORD* effect) override
+    POINTL lastOver{-1, -1};
+    HRESULT DragOver(DWORD, POINTL pt, DWORD* effect) override
     {
+        lastOver = pt;
         log.push_back("over");
         *effect = overEffect;
         return overResult;
@@ -121,6 +123,24 @@ TEST(DropSession, RealLeaveIsPassedOnOnce)
     s.Enter(TextDrag(), 0, {}, kAll);
     EXPECT_EQ(t->log.size(), 8u);
     EXPECT_EQ(t->log[5], "leave");
+}
+
+TEST(DropSession, ARestingDragIsOverItsLastPointAgainUntilItLeaves)
+{
+    auto t = MakeCom<LogTarget>();
+    DropSession s(t.get());
+    s.Rest(0);  // no drag
+    EXPECT_TRUE(t->log.empty());
+    s.Enter(TextDrag(), 0, {5, 6}, kAll);
+    s.Over(0, {7, 8}, kAll);
+    t->lastOver = {-1, -1};
+    s.Rest(0);
+    EXPECT_EQ(t->log.size(), 4u);
+    EXPECT_EQ(t->lastOver.x, 7);
+    EXPECT_EQ(t->lastOver.y, 8);
+    s.LeaveSoon();
+    s.Rest(0);
+    EXPECT_EQ(t->log.size(), 4u);
 }
 
 TEST(DropSession, RefusedDragIsRefusedToTheSource)

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/core/TextEncoding.h"
+#include "platform/core/shell/ShellFileInfo.h"
 #include "platform/core/shell/ShellFolder.h"
 #include "platform/core/shell/ShellItems.h"
 #include "tests/support/ShellTestEnv.h"
@@ -334,7 +335,16 @@ TEST_F(ShellNamespace, CompareIsAStrictOrderWithFoldersFirst)
     using V = std::vector<std::string>;
     EXPECT_EQ(sorted(kColumnName), (V{"Adir", "zdir", "a.zip", "B.txt", "b.txt", "c.abc"}));
     EXPECT_EQ(sorted(kColumnSize), (V{"Adir", "zdir", "B.txt", "a.zip", "c.abc", "b.txt"}));
-    EXPECT_EQ(sorted(kColumnType), (V{"Adir", "zdir", "c.abc", "B.txt", "b.txt", "a.zip"}));
+    // Type sorts by the text shown, not the extension; a link has its target's type.
+    for (const char* name : {"b.txt", "B.txt", "a.zip", "c.abc"})
+        fs::remove(tree / name);
+    tree.File("a.jpg");
+    tree.File("b.gif");
+    tree.File("c.bmp");
+    tree.File("d.ico");
+    fs::create_symlink(tree / "b.gif", tree / "link");
+    EXPECT_EQ(shell::TypeNameOf((tree / "link").string()), shell::TypeNameOf((tree / "b.gif").string()));
+    EXPECT_EQ(sorted(kColumnType), (V{"Adir", "zdir", "b.gif", "link", "a.jpg", "c.bmp", "d.ico"}));
 
     // Deeper lists compare item by item; a parent comes before its children.
     tree.File("zdir/x");
