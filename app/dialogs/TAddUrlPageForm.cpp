@@ -144,6 +144,12 @@ SaveHomepage::Outcome SaveHomepage::SaveSteps()
         ::unlink(file.c_str());
         return Outcome::Reported;
     }
+    if (!session_.EditorTreeSaved()) {
+        // No saved tree names the clip's node (the user was told why): node and page go, and the
+        // clip stays in the dialog for another try.
+        clips_.DiscardClipNode(node);
+        return Outcome::Reported;
+    }
     // The new node's own page, also when the editor kept another page open.
     if (s.CurrentPageFile != file)
         return Outcome::Saved;

@@ -97,6 +97,22 @@ TreeNode* ClipIntake::StoreClip(const std::string& content, const std::string& t
     return result;
 }
 
+void ClipIntake::DiscardClipNode(TreeNode* node)
+{
+    CollectionTree& tree = session_.EditorTree();
+    if (!node || &node->Tree() != &tree)
+        return;
+    const std::string id = node->PageId();
+    if (IsValidPageId(id) && !tree.UsesPageId(id, node)) {
+        ::unlink(PageFileName(session_.AppSettings().CollectionDir, id).c_str());
+        session_.NotePageDeleted(id);
+    }
+    tree.Delete(node);
+    if (TreeNode* target = ClipTarget())
+        window_.SelectNode(target);
+    session_.SaveTree();
+}
+
 void ClipIntake::DropHTMLClip(const std::string& url, StringList lines, const std::string& selectedText)
 {
     BusyCursor busy(window_);

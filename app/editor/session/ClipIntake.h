@@ -33,6 +33,9 @@ public:
     // page could not be written (the user was told; no node is made). In an empty collection the
     // clip needs no target: it becomes the first node.
     TreeNode* AddClip(const std::string& content, const std::string& title);
+    // Takes out again a node AddClip made whose page could not be given its clip afterwards:
+    // its page file, the node and its name in the tree files; the clip's target is selected.
+    void DiscardClipNode(TreeNode* node);
     // An HTML selection: `lines` are the "HTML Format" text, `selectedText` its plain text.
     void DropHTMLClip(const std::string& url, StringList lines, const std::string& selectedText);
     TreeNode* AddTextClip(const std::string& text);
