@@ -1,0 +1,58 @@
+#pragma once
+// Page files searched on worker threads, one per core, while the GUI thread goes on: a search
+// of a big collection reads many files at once (a cold disk answers many reads faster than one
+// after another) and never freezes the window. The GUI thread takes the answers in the order
+// the files were given, so the rows come out as a search one file after another would give them.
+#include "app/editor/CollectionSearch.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ql {
+
+class ParallelPageSearch {
+public:
+    // Called on a worker thread when answers wait for the GUI thread; it must only post a call
+    // of TakeDecided to that thread. It is not called again until TakeDecided has run.
+    using Wake = std::function<void()>;
+    // Makes each worker's own searcher.
+    using SearcherFactory = std::function<std::unique_ptr<PageTextSearcher>()>;
+
+    // Starts `threads` workers (0: one per core) looking for `text` in the candidates' files.
+    ParallelPageSearch(std::vector<SearchCandidate> items, std::string text, const SearcherFactory& makeSearcher,
+                       Wake wake, unsigned threads = 0);
+    // Stops the workers and waits for them.
+    ~ParallelPageSearch();
+    ParallelPageSearch(const ParallelPageSearch&) = delete;
+    ParallelPageSearch& operator=(const ParallelPageSearch&) = delete;
+
+    // Leaves the files not yet read unread; the workers end soon after.
+    void Cancel();
+    // GUI thread: appends to `hits` the indices of the hits decided since the last call, in
+    // order, up to the first item still undecided. True once every item is decided.
+    bool TakeDecided(std::vector<std::size_t>& hits);
+    bool Finished() const { return delivered_ == items_.size(); }
+    const std::vector<SearchCandidate>& Candidates() const { return items_; }
+
+private:
+    enum : std::uint8_t { kUndecided, kHit, kMiss };
+
+    void Work(PageTextSearcher& searcher);
+
+    const std::vector<SearchCandidate> items_;
+    const std::string text_;
+    Wake wake_;
+    std::unique_ptr<std::atomic<std::uint8_t>[]> state_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> wakePending_{false};
+    std::size_t delivered_ = 0;
+    std::vector<std::jthread> workers_;  // last: joined before the members they use go
+};
+
+}  // namespace ql
