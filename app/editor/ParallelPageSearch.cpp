@@ -19,6 +19,7 @@ ParallelPageSearch::ParallelPageSearch(std::vector<SearchCandidate> items, std::
         toRead += state == kUndecided;
         state_[i].store(state, std::memory_order_relaxed);
     }
+    undecided_.store(toRead, std::memory_order_relaxed);
     if (threads == 0)
         threads = std::max(1u, std::thread::hardware_concurrency());
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, toRead));
@@ -47,9 +48,18 @@ void ParallelPageSearch::Work(PageTextSearcher& searcher)
             continue;
         const bool hit = searcher.FileContains(items_[i].file, text_);
         state_[i].store(hit ? kHit : kMiss, std::memory_order_release);
+        const bool last = undecided_.fetch_sub(1) == 1;
+        const std::int64_t now =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        const std::int64_t period = std::chrono::nanoseconds(kSearchBatchPeriod).count();
+        if (!last && now - lastWake_.load(std::memory_order_relaxed) < period)
+            continue;  // a later answer wakes it, the last one always
         // One wake-up waits at a time: the GUI thread takes everything decided when it runs.
-        if (!wakePending_.exchange(true))
+        if (!wakePending_.exchange(true)) {
+            lastWake_.store(now, std::memory_order_relaxed);
             wake_();
+        }
     }
 }
 

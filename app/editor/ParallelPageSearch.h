@@ -6,6 +6,7 @@
 #include "app/editor/CollectionSearch.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,10 +16,15 @@
 
 namespace ql {
 
+// How often at most the workers wake the GUI thread before the last answer: a wake-up per file
+// would keep it busy with nothing but taking answers, and rows are seen as soon as this.
+inline constexpr std::chrono::milliseconds kSearchBatchPeriod{20};
+
 class ParallelPageSearch {
 public:
     // Called on a worker thread when answers wait for the GUI thread; it must only post a call
-    // of TakeDecided to that thread. It is not called again until TakeDecided has run.
+    // of TakeDecided to that thread. It is not called again until TakeDecided has run, nor more
+    // often than once per kSearchBatchPeriod, except for the last answer.
     using Wake = std::function<void()>;
     // Makes each worker's own searcher.
     using SearcherFactory = std::function<std::unique_ptr<PageTextSearcher>()>;
@@ -51,6 +57,8 @@ private:
     std::atomic<std::size_t> next_{0};
     std::atomic<bool> stop_{false};
     std::atomic<bool> wakePending_{false};
+    std::atomic<std::size_t> undecided_{0};
+    std::atomic<std::int64_t> lastWake_{0};  // steady clock, in ns
     std::size_t delivered_ = 0;
     std::vector<std::jthread> workers_;  // last: joined before the members they use go
 };
