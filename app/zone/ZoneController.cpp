@@ -87,7 +87,6 @@ void ZoneController::ApplyZoneVisibility()
 
 void ZoneController::ExpandZone(bool expand)
 {
-    zoneTree_.Clear();
     expanded_ = expand;
     if (!expand) {
         window_.ShowPanel(false);
@@ -298,11 +297,20 @@ void ZoneController::CopyEditorTreeToZone(ZoneEditor& editor)
     CollectionTree& tree = editor.Tree();
     if (!tree.Empty() && !tree.Selected())
         editor.SelectNode(tree.NodeAt(0));
-    // The node at the selected node's absolute index is its copy.
-    if (TreeNode* mirror = CopyTreeCaptions(tree, zoneTree_, tree.Selected())) {
-        zoneTree_.Select(mirror);
-        window_.SetZoneDropHighlight(mirror);
+    // The copy is kept between drags while the collection's tree does not change: a big tree
+    // is not copied again at every drag. The node at the selected node's absolute index is its copy.
+    TreeNode* mirror = nullptr;
+    if (copiedFrom_ == &tree && copiedRevision_ == tree.Revision()) {
+        const long at = tree.AbsoluteIndex(tree.Selected());
+        mirror = at < 0 ? nullptr : zoneTree_.NodeAt(static_cast<std::size_t>(at));
+    } else {
+        mirror = CopyTreeCaptions(tree, zoneTree_, tree.Selected());
+        copiedFrom_ = &tree;
+        copiedRevision_ = tree.Revision();
     }
+    zoneTree_.Select(mirror);
+    if (mirror)
+        window_.SetZoneDropHighlight(mirror);
 }
 
 void ZoneController::DragOver()
@@ -313,12 +321,13 @@ void ZoneController::DragOver()
         return;
     }
     dropAllowed_ = true;
-    if (zoneTree_.Empty()) {
+    // The first move of a drag: the copy is brought up to date and aims at the editor's node.
+    if (!expanded_ || zoneTree_.Empty()) {
         if (ZoneEditor* editor = EnsureEditorForm())
             CopyEditorTreeToZone(*editor);
     }
     if (!expanded_)
-        ExpandZone(true);  // empties the zone tree; the next move copies it again
+        ExpandZone(true);
 
     ZoneTreeHit hit = window_.HitTestZoneTree();
     hoverSerial_ = hit.node ? hit.node->Serial() : 0;

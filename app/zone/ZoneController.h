@@ -134,6 +134,9 @@ private:
     bool editorFailed_ = false;
     CollectionTree zoneTree_;
     bool expanded_ = false;
+    // The tree the zone's copy was made from, and its revision then.
+    const CollectionTree* copiedFrom_ = nullptr;
+    std::uint64_t copiedRevision_ = 0;
     bool dropAllowed_ = false;
     bool dragOverZone_ = false;      // from a drag-over to the leave or the drop
     std::uint64_t hoverSerial_ = 0;  // HoverNode, by serial: the zone tree is rebuilt often
