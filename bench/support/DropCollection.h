@@ -101,7 +101,8 @@ struct DropCollection : FakeSession {
             throw std::runtime_error("the first page could not be written");
         BuildBigTree(tree, size.moreNodes);
         tree.SetLoaded(true);
-        session->SaveTreeFiles(tree);
+        if (session->SaveTreeFiles(tree) != TreeSave::Saved)
+            throw std::runtime_error("the tree files could not be written");
 
         ZoneControllerDeps deps{settings, zoneWindow, dialogs, launcher, timer};
         deps.editorFactory = [this](const ZoneCommandRunner&) {

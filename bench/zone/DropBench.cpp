@@ -67,6 +67,17 @@ void BM_DropIntoBigCollection(benchmark::State& state)
 }
 BENCHMARK(BM_DropIntoBigCollection)->Unit(benchmark::kMillisecond)->Iterations(50);
 
+// The same drop into a collection of range(0) nodes whose pages all keep pictures in
+// "images.ini": what the drop writes durably besides its page is the tree pair and "images.ini",
+// and their cost should follow what changed, not the collection's size.
+void BM_DropIntoBigTree(benchmark::State& state)
+{
+    const int nodes = static_cast<int>(state.range(0));
+    Collection c(ql::bench::CollectionSize{nodes, nodes});
+    RunDrops(state, c, true);
+}
+BENCHMARK(BM_DropIntoBigTree)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 void BM_FlushedWrite100KB(benchmark::State& state)
 {
     Folder folder;
