@@ -106,7 +106,7 @@ TEditorForm::TEditorForm(EditorFormSetup setup)
     // of a window that is gone are dropped with it.
     search_ = std::make_unique<SearchController>(
         *session_, *views_, *window_, *setup_.dialogs, *tools_, [] { return std::make_unique<PageFileScanner>(); },
-        [this](std::function<void()> call) { CallAfter(std::move(call)); });
+        [this](const std::function<void()>& call) { CallAfter(call); });
     ops_->onDeleting = [this](const TreeNode& node) { search_->NodeDeleting(node); };
     export_ = std::make_unique<ExportCommands>(*session_, *window_, *setup_.dialogs, *setup_.exportDialogs,
                                                *setup_.launcher, windowActivator_, setup_.context.imagesIni);
