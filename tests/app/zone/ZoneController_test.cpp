@@ -312,6 +312,18 @@ TEST_F(ZoneControllerTest, TheZonesCopyOfTheTreeStaysBetweenDragsUntilTheTreeCha
     zone->DropText("words");
     zone->DragOver();  // the drop's new node is in the copy at the next drag
     EXPECT_EQ(zone->ZoneTree().Count(), tree.Count());
+
+    // The copy of a node aims at that node, also after a node before it went during the drag;
+    // the copy of a node that went aims at none.
+    TreeNode* firstCopy = zone->ZoneTree().NodeAt(0);
+    TreeNode* secondCopy = zone->ZoneTree().NodeAt(1);
+    tree.Delete(tree.NodeAt(0));
+    zoneWindow.hit = ZoneTreeHit{secondCopy, true, kHitOnLabel, false};
+    zone->DragOver();
+    EXPECT_EQ(clips->ClipTarget(), b);
+    zoneWindow.hit = ZoneTreeHit{firstCopy, true, kHitOnLabel, false};
+    zone->DragOver();
+    EXPECT_EQ(clips->ClipTarget(), nullptr);
 }
 
 TEST_F(ZoneControllerTest, WhatTheStatusSaysAtTheDropIsWhatTheDropDoes)
