@@ -22,7 +22,12 @@ SearchController::SearchController(PageSession& session, PageViews& views, Edito
 
 SearchController::~SearchController() = default;
 
-void SearchController::SearchBClick() { panel_.ShowPanel(!panel_.PanelVisible()); }
+void SearchController::SearchBClick()
+{
+    if (panel_.PanelVisible())
+        CancelSearch();  // closing the panel stops what would fill it
+    panel_.ShowPanel(!panel_.PanelVisible());
+}
 
 void SearchController::Search2Click()
 {

@@ -54,7 +54,9 @@ public:
                      unsigned threads = 0);
     ~SearchController();
 
-    void SearchBClick();  // the tree toolbar's check button: it shows its own state
+    // The tree toolbar's check button (it shows its own state); hiding the panel stops a
+    // running search.
+    void SearchBClick();
     void Search2Click();  // the Tools menu: the button follows the panel
     // Enter in the search text and "&Go": replaces the rows, shows them as the pages are read
     // while the window goes on, and tells their number at the end. A search still running is

@@ -289,8 +289,10 @@ TEST_F(SearchControllerTest, ACancelledSearchReadsNoMoreAndTellsNothing)
     gate.heldFile = File("sci");
     gate.open = false;
     SearchController one = Controller(1);
+    panel.visible = true;
     one.RunSearch("quarks", false, false);
-    one.CancelSearch();
+    one.SearchBClick();  // closing the panel stops the search
+    EXPECT_FALSE(panel.visible);
     EXPECT_FALSE(one.Searching());
     EXPECT_EQ(window.busy, 0);
     gate.Open();
