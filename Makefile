@@ -8,7 +8,7 @@ JOBS       ?= $(shell nproc)
 PACKAGES   := cmake ninja-build g++ pkg-config libwxgtk3.2-dev libwxgtk-webview3.2-dev \
               libwebkit2gtk-4.0-dev libgtest-dev libgmock-dev googletest libbenchmark-dev \
               libcurl4-openssl-dev libx11-dev libxtst-dev xvfb xauth fonts-dejavu-core dbus \
-              openbox x11-utils chromium firefox-esr clang-format clang-tidy ccache
+              openbox x11-utils chromium firefox-esr clang-format clang-tidy ccache ripgrep rsync
 
 # ccache serves every build folder of every checkout: paths are hashed relative to the checkout.
 CCACHE := $(shell command -v ccache 2>/dev/null)

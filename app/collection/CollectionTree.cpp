@@ -191,6 +191,7 @@ TreeNode* CollectionTree::AddNode(TreeNode* target, Attach mode, std::string tex
                             std::unique_ptr<TreeNode>(new TreeNode(this, nullptr, std::move(text), serial)));
     bySerial_.emplace(serial, node);
     ++count_;
+    ++revision_;
     Notify([&](TreeObserver& o) { o.NodeAdded(*node); });
     return node;
 }
@@ -206,6 +207,7 @@ bool CollectionTree::MoveNode(TreeNode* node, TreeNode* target, Attach mode)
     std::unique_ptr<TreeNode> owned = std::move(*it);
     sib.erase(it);
     Insert(target, mode, std::move(owned));
+    ++revision_;
     Notify([&](TreeObserver& o) { o.NodeMoved(*node); });
     return true;
 }
@@ -237,6 +239,7 @@ void CollectionTree::Delete(TreeNode* node)
     Notify([&](TreeObserver& o) { o.NodeRemoving(*node); });
     TreeNode* wasSelected = selected_;
     Forget(*node);
+    ++revision_;
     auto& sib = node->parent_->children_;
     sib.erase(std::find_if(sib.begin(), sib.end(), [&](const auto& p) { return p.get() == node; }));
     if (wasSelected && !selected_)
@@ -250,6 +253,7 @@ void CollectionTree::Clear()
     pageIdUse_.clear();
     selected_ = nullptr;
     count_ = 0;
+    ++revision_;
     Notify([&](TreeObserver& o) { o.TreeReset(); });
 }
 
@@ -264,6 +268,7 @@ void CollectionTree::SetText(TreeNode* node, std::string text)
     if (!node)
         return;
     node->text_ = std::move(text);
+    ++revision_;
     Notify([&](TreeObserver& o) { o.NodeTextChanged(*node); });
 }
 

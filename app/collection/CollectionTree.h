@@ -112,6 +112,10 @@ public:
     bool Loaded() const { return loaded_; }
     void SetLoaded(bool loaded) { loaded_ = loaded; }
 
+    // Grows with every change of the tree's shape or captions: a copy made at one revision is
+    // current while the revision stays.
+    std::uint64_t Revision() const { return revision_; }
+
     void SetObserver(TreeObserver* observer) { observer_ = observer; }
     void BeginUpdate() { ++updating_; }
     void EndUpdate();
@@ -130,6 +134,7 @@ private:
     std::unique_ptr<TreeNode> root_;
     std::size_t count_ = 0;
     std::uint64_t nextSerial_ = 1;
+    std::uint64_t revision_ = 0;
     std::unordered_map<std::uint64_t, TreeNode*> bySerial_;
     std::unordered_map<std::string, int> pageIdUse_;
     TreeNode* selected_ = nullptr;

@@ -334,7 +334,10 @@ TreeSave SaveTreeFiles(const std::string& collectionDir, const CollectionTree& t
     data.reserve(tree.Count() * 16);
     FreePageNumbers fresh(collectionDir, tree, random);
     tree.ForEach([&](TreeNode& node) {
-        data += node.HasPageId() ? node.PageId() : fresh.Next();
+        if (node.HasPageId())
+            data += node.PageId();  // appended in place: no string per node
+        else
+            data += fresh.Next();
         data += "\r\n";
     });
     if (!ReplaceFilePair(collectionDir, kTreePair, text, data, error, onStep))

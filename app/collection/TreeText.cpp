@@ -5,17 +5,23 @@
 
 namespace ql {
 
+void AppendCleanCaption(std::string& out, std::string_view caption)
+{
+    auto blank = [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; };
+    std::size_t first = 0;
+    while (first < caption.size() && blank(caption[first]))
+        ++first;
+    const std::size_t from = out.size();
+    out.append(caption.substr(first));
+    for (std::size_t i = from; i < out.size(); ++i)
+        if (out[i] == '\r' || out[i] == '\n' || out[i] == '\t')
+            out[i] = ' ';
+}
+
 std::string CleanCaption(std::string_view caption)
 {
     std::string out;
-    out.reserve(caption.size());
-    for (char c : caption) {
-        if (c == '\r' || c == '\n' || c == '\t')
-            c = ' ';
-        if (c == ' ' && out.empty())
-            continue;
-        out += c;
-    }
+    AppendCleanCaption(out, caption);
     return out;
 }
 
@@ -28,7 +34,7 @@ std::string TreeToText(const CollectionTree& tree)
     for (std::size_t i = 0; i < tree.TopLevelCount(); ++i) {
         stack.clear();
         const TreeNode* top = tree.TopLevel(i);
-        out += CleanCaption(top->Text());
+        AppendCleanCaption(out, top->Text());
         out += "\r\n";
         stack.emplace_back(top, 0);
         while (!stack.empty()) {
@@ -39,7 +45,7 @@ std::string TreeToText(const CollectionTree& tree)
             }
             const TreeNode* child = node->Child(next++);
             out.append(stack.size(), '\t');
-            out += CleanCaption(child->Text());
+            AppendCleanCaption(out, child->Text());
             out += "\r\n";
             if (child->ChildCount())
                 stack.emplace_back(child, 0);

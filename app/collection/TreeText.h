@@ -12,6 +12,8 @@ namespace ql {
 // A caption as it can be written: CR, LF and TAB inside become blanks and leading blanks go,
 // because on reading every leading TAB or blank counts as one level.
 std::string CleanCaption(std::string_view caption);
+// The same appended to `out`, without a string of its own.
+void AppendCleanCaption(std::string& out, std::string_view caption);
 
 std::string TreeToText(const CollectionTree& tree);
 

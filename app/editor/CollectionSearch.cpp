@@ -65,32 +65,39 @@ bool CollectionSearch::RunSearch(const std::string& text)
 {
     if (text.empty())
         return false;
-    std::vector<std::uint64_t> previous;
-    if (inResults)
-        for (const SearchRow& row : rows_)
-            previous.push_back(row.serial);
-    rows_.clear();
-    if (inResults) {
-        for (std::uint64_t serial : previous)
-            if (TreeNode* node = tree_.Find(serial))
-                SearchNode(*node, text);
-    } else {
-        tree_.ForEach([&](TreeNode& node) { SearchNode(node, text); });
-    }
+    for (const SearchCandidate& candidate : BeginSearch(text))
+        if (candidate.titleHit || (!candidate.file.empty() && pages_.FileContains(candidate.file, text)))
+            AddHit(candidate);
     return true;
 }
 
-bool CollectionSearch::SearchNode(TreeNode& node, const std::string& text)
+std::vector<SearchCandidate> CollectionSearch::BeginSearch(const std::string& text)
 {
-    const bool titleHit = ContainsNoCase(node.Text(), text);
-    bool pageHit = false;
-    const std::string file = PageFileOf(collectionDir_, node);
-    if (!onlyTitles && !titleHit)
-        pageHit = pages_.FileContains(file, text);
-    if (!titleHit && !pageHit)
-        return false;
-    rows_.push_back(SearchRow{node.Serial(), node.Text(), PositionText(node), file});
-    return true;
+    std::vector<SearchCandidate> candidates;
+    auto add = [&](const TreeNode& node) {
+        SearchCandidate& c = candidates.emplace_back();
+        c.serial = node.Serial();
+        c.titleHit = ContainsNoCase(node.Text(), text);
+        if (!onlyTitles && !c.titleHit)
+            c.file = PageFileOf(collectionDir_, node);
+    };
+    if (inResults) {
+        for (const SearchRow& row : rows_)
+            if (const TreeNode* node = tree_.Find(row.serial))
+                add(*node);
+    } else {
+        candidates.reserve(tree_.Count());
+        tree_.ForEach([&](const TreeNode& node) { add(node); });
+    }
+    rows_.clear();
+    return candidates;
+}
+
+void CollectionSearch::AddHit(const SearchCandidate& candidate)
+{
+    if (const TreeNode* node = tree_.Find(candidate.serial))
+        rows_.push_back(
+            SearchRow{node->Serial(), node->Text(), PositionText(*node), PageFileOf(collectionDir_, *node)});
 }
 
 std::string CollectionSearch::ResultText() const { return "Results: " + std::to_string(rows_.size()); }

@@ -39,6 +39,13 @@ struct SearchRow {
     std::string fileName;  // CollectionDir + page id + ".html"
 };
 
+// A node a search looks at, in the order of the rows, and what it takes to decide it.
+struct SearchCandidate {
+    std::uint64_t serial = 0;
+    std::string file;       // the page file to read; "" where none is read
+    bool titleHit = false;  // found in the title: the page is not read
+};
+
 class CollectionSearch {
 public:
     CollectionSearch(const CollectionTree& tree, std::string collectionDir, PageTextSearcher& pages);
@@ -49,8 +56,11 @@ public:
     // Runs a search; an empty text does nothing and returns false. Otherwise the rows are
     // replaced and true is returned.
     bool RunSearch(const std::string& text);
-    // Tests one node and adds its row on a hit.
-    bool SearchNode(TreeNode& node, const std::string& text);
+    // A search whose pages are read elsewhere: clears the rows and returns the nodes to look at
+    // in row order (the tree's order, or the rows' own when searching in results).
+    std::vector<SearchCandidate> BeginSearch(const std::string& text);
+    // Adds the row of a candidate found; nothing when its node was deleted meanwhile.
+    void AddHit(const SearchCandidate& candidate);
 
     const std::vector<SearchRow>& Rows() const { return rows_; }
     // "Results: " N

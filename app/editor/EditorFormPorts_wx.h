@@ -68,6 +68,7 @@ public:
     void ShowPanel(bool show) override;
     void SetSearchButtonDown(bool down) override;
     void ShowRows(const std::vector<SearchRow>& rows) override;
+    void AppendRows(const std::vector<SearchRow>& rows, std::size_t first) override;
     int BrowseTag() const override;
     void SetBrowseTag(int tag) override;
     void HighlightInBrowse(const std::string& text) override;

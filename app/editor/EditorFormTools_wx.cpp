@@ -42,6 +42,10 @@ void TEditorForm::Tools::SetSearchButtonDown(bool down)
 }
 
 void TEditorForm::Tools::ShowRows(const std::vector<SearchRow>& rows) { form_.SearchPanel->ShowRows(rows); }
+void TEditorForm::Tools::AppendRows(const std::vector<SearchRow>& rows, std::size_t first)
+{
+    form_.SearchPanel->AppendRows(rows, first);
+}
 
 int TEditorForm::Tools::BrowseTag() const { return form_.web->Tag; }
 

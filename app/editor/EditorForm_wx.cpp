@@ -102,8 +102,11 @@ TEditorForm::TEditorForm(EditorFormSetup setup)
     if (!setup_.editWithApps)
         setup_.editWithApps = [] { return AppsForMimeType(kEditWithMimeType); };
     tools_ = std::make_unique<Tools>(*this);
-    scanner_ = std::make_unique<PageFileScanner>();
-    search_ = std::make_unique<SearchController>(*session_, *views_, *window_, *setup_.dialogs, *tools_, *scanner_);
+    // The workers' answers reach the controller through the window's event queue; queued calls
+    // of a window that is gone are dropped with it.
+    search_ = std::make_unique<SearchController>(
+        *session_, *views_, *window_, *setup_.dialogs, *tools_, [] { return std::make_unique<PageFileScanner>(); },
+        [this](const std::function<void()>& call) { CallAfter(call); });
     ops_->onDeleting = [this](const TreeNode& node) { search_->NodeDeleting(node); };
     export_ = std::make_unique<ExportCommands>(*session_, *window_, *setup_.dialogs, *setup_.exportDialogs,
                                                *setup_.launcher, windowActivator_, setup_.context.imagesIni);

@@ -49,7 +49,6 @@ class EditCommandBars;
 class ExportCommands;
 class FormCommandBars;
 class ExportDialogs;
-class PageFileScanner;
 class SchemaSettings;
 class SearchController;
 class TSearchPanel;
@@ -271,7 +270,6 @@ private:
     std::unique_ptr<EditCommandBars> commandBars_;
     std::unique_ptr<ExportDialogs> ownExportDialogs_;
     std::unique_ptr<Tools> tools_;
-    std::unique_ptr<PageFileScanner> scanner_;
     std::unique_ptr<SearchController> search_;
     std::unique_ptr<ExportCommands> export_;
     std::unique_ptr<BrowseToolCommands> browseTools_;

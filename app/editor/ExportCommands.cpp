@@ -84,11 +84,14 @@ std::string ExportCommands::CreateIndexPage(bool wholeTree, bool openAfter)
         BusyCursor busy(window_);
         const ExportPaths paths = Paths();
         IndexPageWriter writer(paths, wholeTree, folder);
-        writer.onStatus = [this](const std::string& title) { window_.SetStatusText(title); };
+        StatusThrottle status([this](const std::string& title) { window_.SetStatusText(title); }, kStatusUpdatePeriod,
+                              statusClock);
+        writer.onStatus = [&status](const std::string& title) { status.Show(title); };
         if (wholeTree)
             writer.AddTree(tree);
         else
             writer.AddIndexEntries(*node);
+        status.Flush();
         file = wholeTree ? WholeTreeIndexFile(paths.collectionDir, session_.GetClock().ShortDate())
                          : SubtreeIndexFile(folder, node->Text());
         written = WriteIndexPage(file, writer.Finish());

@@ -3,6 +3,7 @@
 // under a name the user picks), "Export Node (Include ChildNodes)" (a subtree into a folder with
 // an index page) and "Create Index Html" (an index of the whole collection in its folder).
 #include "app/editor/CollectionExport.h"
+#include "app/editor/StatusThrottle.h"
 
 #include <optional>
 #include <string>
@@ -46,6 +47,9 @@ public:
     // folder the user picks) and opens it in the browser with `openAfter`. Returns the index
     // file, "" when nothing was written.
     std::string CreateIndexPage(bool wholeTree, bool openAfter);
+
+    // The time the status updates are paced by (the steady clock unless a test sets one).
+    StatusThrottle::TimeSource statusClock;
 
 private:
     ExportPaths Paths() const;

@@ -5,17 +5,29 @@
 namespace ql {
 
 SearchController::SearchController(PageSession& session, PageViews& views, EditorWindow& window, Dialogs& dialogs,
-                                   SearchPanelView& panel, PageTextSearcher& pages)
+                                   SearchPanelView& panel, ParallelPageSearch::SearcherFactory makeSearcher,
+                                   PostToGui post, unsigned threads)
     : session_(session),
       views_(views),
       window_(window),
       dialogs_(dialogs),
       panel_(panel),
-      search_(session.EditorTree(), session.AppSettings().CollectionDir, pages)
+      ownSearcher_(makeSearcher()),
+      search_(session.EditorTree(), session.AppSettings().CollectionDir, *ownSearcher_),
+      makeSearcher_(std::move(makeSearcher)),
+      post_(std::move(post)),
+      threads_(threads)
 {
 }
 
-void SearchController::SearchBClick() { panel_.ShowPanel(!panel_.PanelVisible()); }
+SearchController::~SearchController() = default;
+
+void SearchController::SearchBClick()
+{
+    if (panel_.PanelVisible())
+        CancelSearch();  // closing the panel stops what would fill it
+    panel_.ShowPanel(!panel_.PanelVisible());
+}
 
 void SearchController::Search2Click()
 {
@@ -27,13 +39,50 @@ void SearchController::RunSearch(const std::string& text, bool inResults, bool o
 {
     if (text.empty())
         return;
-    {
-        BusyCursor busy(window_);
-        search_.inResults = inResults;
-        search_.onlyTitles = onlyTitles;
-        search_.RunSearch(text);
-        panel_.ShowRows(search_.Rows());
-    }
+    CancelSearch();
+    stopped_.reset();  // its workers are each at most one file from their end
+    search_.inResults = inResults;
+    search_.onlyTitles = onlyTitles;
+    std::vector<SearchCandidate> candidates = search_.BeginSearch(text);
+    panel_.ShowRows(search_.Rows());
+    window_.SetBusyCursor(true);
+    const std::uint64_t generation = ++generation_;
+    running_ = std::make_unique<ParallelPageSearch>(
+        std::move(candidates), text, makeSearcher_,
+        [this, generation] { post_([this, generation] { TakeResults(generation); }); }, threads_);
+    TakeResults(generation);  // what needs no page: all of it when only titles are searched
+}
+
+void SearchController::CancelSearch()
+{
+    if (!running_)
+        return;
+    running_->Cancel();
+    stopped_ = std::move(running_);
+    ++generation_;
+    window_.SetBusyCursor(false);
+}
+
+void SearchController::TakeResults(std::uint64_t generation)
+{
+    if (generation != generation_ || !running_)
+        return;
+    hits_.clear();
+    const bool finished = running_->TakeDecided(hits_);
+    const std::size_t first = search_.Rows().size();
+    for (std::size_t i : hits_)
+        search_.AddHit(running_->Candidates()[i]);
+    if (search_.Rows().size() != first)
+        panel_.AppendRows(search_.Rows(), first);
+    if (finished)
+        FinishSearch();
+}
+
+void SearchController::FinishSearch()
+{
+    running_.reset();
+    ++generation_;
+    window_.SetBusyCursor(false);
     dialogs_.ShowMessage(search_.ResultText());
 }
 

@@ -70,7 +70,14 @@ void TSearchPanel::ShowRows(const std::vector<SearchRow>& rows)
 {
     SearchLV->Freeze();
     SearchLV->DeleteAllItems();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    SearchLV->Thaw();
+    AppendRows(rows, 0);
+}
+
+void TSearchPanel::AppendRows(const std::vector<SearchRow>& rows, std::size_t first)
+{
+    SearchLV->Freeze();
+    for (std::size_t i = first; i < rows.size(); ++i) {
         const long item = SearchLV->InsertItem(static_cast<long>(i), wxString::FromUTF8(rows[i].title), kRowImage);
         SearchLV->SetItem(item, 1, wxString::FromUTF8(rows[i].position));
         SearchLV->SetItem(item, 2, wxString::FromUTF8(rows[i].fileName));

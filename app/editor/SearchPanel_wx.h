@@ -27,6 +27,7 @@ public:
     bool ResultOnly() const;
     bool TitleOnly() const;
     void ShowRows(const std::vector<SearchRow>& rows);
+    void AppendRows(const std::vector<SearchRow>& rows, std::size_t first);  // rows[first...] are new
     std::optional<std::size_t> SelectedRow() const;
 
     std::function<void()> OnRunSearch;   // Enter in the search text, "&Go"

@@ -6,6 +6,7 @@
 #include "app/dialogs/TSetForm_wx.h"
 #include "app/editor/EditorTreeView_wx.h"
 #include "app/product/ZoneArtwork_wx.h"
+#include "app/zone/KeepAbove_wx.h"
 #include "app/zone/StartupPlan.h"
 #include "app/zone/ZoneTargeting.h"
 #include "app/zone/ZoneTreeManners_wx.h"
@@ -15,8 +16,11 @@
 #include "foundation/VekOLEDrop_wx.h"
 #include "platform/core/ErrorLog.h"
 #include "platform/core/ExitDeadline.h"
+#include "platform/core/FolderWatch.h"
+#include "platform/core/RuntimeDir.h"
 #include "platform/gui/GuiThreadPost_wx.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
@@ -42,7 +46,6 @@ namespace {
 constexpr int kPanelWidth = 213;
 constexpr int kBarHeight = 22;
 const wxColour kPanelColour(0x8f, 0xb4, 0xef);
-constexpr int kTopMostEveryMs = 500;
 constexpr int kLeaveSettleMs = 250;
 // An exit from outside ends by then, saved or not.
 constexpr std::chrono::milliseconds kExitFromOutsideDeadline{5000};
@@ -203,15 +206,8 @@ TPlinderDragZoneForm::TPlinderDragZoneForm(TSettings& settings, ZoneFormOptions 
         wxEVT_TIMER, [this](wxTimerEvent&) { Safely([&] { controller_->TVTimerTimer(); }); }, TVTimer.GetId());
     // Unbound again when the zone goes: the application outlives it.
     wxTheApp->Bind(wxEVT_ACTIVATE_APP, &TPlinderDragZoneForm::OnActivateApp, this);
-    // Kept in the topmost band while visible, also against windows raised since.
-    Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
-        e.Skip();
-        wxLongLong now = wxGetLocalTimeMillis();
-        if (now - lastTopMost_ < kTopMostEveryMs || !controller_->WantsTopMost())
-            return;
-        lastTopMost_ = now;
-        SetTopMost(this, true);
-    });
+    // Kept above the windows mapped or raised since, also where no window manager does it.
+    keepAbove_ = std::make_unique<KeepAbove>(this, [this] { return controller_->WantsTopMost(); });
     Bind(wxEVT_MOVE, [this](wxMoveEvent& e) {
         OnWindowMoved();
         e.Skip();
@@ -227,8 +223,42 @@ TPlinderDragZoneForm::TPlinderDragZoneForm(TSettings& settings, ZoneFormOptions 
 
     StartHandOverServer();
     Bind(
-        wxEVT_TIMER, [this](wxTimerEvent&) { Safely([&] { KeepInstanceClaim(); }); }, claimTimer_.GetId());
-    claimTimer_.Start(kClaimCheckEveryMs);
+        wxEVT_TIMER, [this](wxTimerEvent&) { Safely([&] { RuntimeFolderChanged(); }); }, claimTimer_.GetId());
+    WatchRuntimeFolder();
+}
+
+// The lock file and the socket are made again when they go (see KeepInstanceClaim). The zone
+// learns of it from inotify, so an idle zone sleeps; only where the folder cannot be watched is
+// it looked into on a timer.
+void TPlinderDragZoneForm::WatchRuntimeFolder()
+{
+    const std::string folder = RuntimeDir();
+    if (!folder.empty())
+        runtimeWatch_ = std::make_unique<FolderWatch>(folder);
+    if (runtimeWatch_ && runtimeWatch_->Fd() >= 0)
+        runtimeWatchSource_ = g_unix_fd_add(
+            runtimeWatch_->Fd(), G_IO_IN,
+            +[](gint, GIOCondition, gpointer self) -> gboolean {
+                auto* zone = static_cast<TPlinderDragZoneForm*>(self);
+                zone->Safely([&] {
+                    if (zone->runtimeWatch_->TakeEvents())
+                        zone->RuntimeFolderChanged();
+                });
+                return G_SOURCE_CONTINUE;
+            },
+            this);
+    if (!runtimeWatch_ || !runtimeWatch_->Watching())
+        claimTimer_.StartOnce(kClaimCheckEveryMs);
+}
+
+void TPlinderDragZoneForm::RuntimeFolderChanged()
+{
+    KeepInstanceClaim();
+    // The folder made anew: what went in it before the new watch is looked at once more.
+    if (runtimeWatch_ && runtimeWatch_->Rewatch())
+        KeepInstanceClaim();
+    if ((!runtimeWatch_ || !runtimeWatch_->Watching()) && !claimTimer_.IsRunning())
+        claimTimer_.StartOnce(kClaimCheckEveryMs);
 }
 
 void TPlinderDragZoneForm::StartHandOverServer()
@@ -269,6 +299,8 @@ void TPlinderDragZoneForm::KeepInstanceClaim()
 
 TPlinderDragZoneForm::~TPlinderDragZoneForm()
 {
+    if (runtimeWatchSource_)
+        g_source_remove(runtimeWatchSource_);
     if (mapHandler_)
         g_signal_handler_disconnect(GetHandle(), mapHandler_);
     if (wxTheApp)
@@ -702,6 +734,8 @@ void TPlinderDragZoneForm::Terminate()
     TVTimer.Stop();
     Timer1->Stop();
     claimTimer_.Stop();
+    if (runtimeWatchSource_)
+        g_source_remove(std::exchange(runtimeWatchSource_, 0u));
     handOver_.reset();
     if (TrayIcon1)
         TrayIcon1->SetActive(false);

@@ -28,6 +28,8 @@ class wxTreeEvent;
 
 namespace ql {
 
+class FolderWatch;
+class KeepAbove;
 class TAboutForm;
 class TAddUrlPageForm;
 class TSetForm;
@@ -107,6 +109,8 @@ private:
     void BindDropTarget();
     void StartHandOverServer();
     void KeepInstanceClaim();
+    void WatchRuntimeFolder();
+    void RuntimeFolderChanged();
     template <class F>
     void Safely(F&& handler);
 
@@ -121,7 +125,9 @@ private:
     wxTimer TVTimer;
     wxTimer leaveTimer_;
     wxTimer exitCloser_;  // from Terminate on: closes what waits for an answer until the loop ends
-    wxTimer claimTimer_;  // KeepInstanceClaim
+    wxTimer claimTimer_;  // KeepInstanceClaim, while the runtime folder cannot be watched
+    std::unique_ptr<FolderWatch> runtimeWatch_;
+    unsigned runtimeWatchSource_ = 0;  // the main loop's source waiting on runtimeWatch_
     std::function<InstanceClaim()> renewLock_;
     bool claimLost_ = false;  // the lock could not be renewed, and that was logged
     bool dragOverSinceLeave_ = false;
@@ -140,7 +146,7 @@ private:
     TAboutForm* aboutForm_ = nullptr;
     TAddUrlPageForm* addUrlPageForm_ = nullptr;
     ZonePoint lastDragPoint_;
-    wxLongLong lastTopMost_ = 0;
+    std::unique_ptr<KeepAbove> keepAbove_;
     bool terminating_ = false;
     unsigned long mapHandler_ = 0;
     bool started_ = false;

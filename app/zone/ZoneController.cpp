@@ -11,6 +11,7 @@
 #include "platform/core/Launcher.h"
 #include "platform/core/SafeFile.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace ql {
@@ -91,7 +92,6 @@ void ZoneController::ApplyZoneVisibility()
 
 void ZoneController::ExpandZone(bool expand)
 {
-    zoneTree_.Clear();
     expanded_ = expand;
     if (!expand) {
         window_.ShowPanel(false);
@@ -327,11 +327,38 @@ void ZoneController::CopyEditorTreeToZone(ZoneEditor& editor)
     CollectionTree& tree = editor.Tree();
     if (!tree.Empty() && !tree.Selected())
         editor.SelectNode(tree.NodeAt(0));
-    // The node at the selected node's absolute index is its copy.
-    if (TreeNode* mirror = CopyTreeCaptions(tree, zoneTree_, tree.Selected())) {
-        zoneTree_.Select(mirror);
-        window_.SetZoneDropHighlight(mirror);
+    // The copy is kept between drags while the collection's tree does not change: a big tree
+    // is not copied again at every drag. The node at the selected node's absolute index is its copy.
+    TreeNode* mirror = nullptr;
+    if (copiedFrom_ == &tree && copiedRevision_ == tree.Revision()) {
+        const TreeNode* selected = tree.Selected();
+        const auto at = selected ? std::find(originalSerials_.begin(), originalSerials_.end(), selected->Serial())
+                                 : originalSerials_.end();
+        mirror = at == originalSerials_.end()
+                     ? nullptr
+                     : zoneTree_.Find(copyFirstSerial_ + static_cast<std::uint64_t>(at - originalSerials_.begin()));
+    } else {
+        mirror = CopyTreeCaptions(tree, zoneTree_, tree.Selected());
+        copiedFrom_ = &tree;
+        copiedRevision_ = tree.Revision();
+        // The copy's nodes got their serials one after another in absolute order: a copy's
+        // node finds its original by the serial of the node at its place, without a walk.
+        copyFirstSerial_ = zoneTree_.Empty() ? 0 : zoneTree_.NodeAt(0)->Serial();
+        originalSerials_.clear();
+        originalSerials_.reserve(tree.Count());
+        tree.ForEach([this](const TreeNode& node) { originalSerials_.push_back(node.Serial()); });
     }
+    zoneTree_.Select(mirror);
+    if (mirror)
+        window_.SetZoneDropHighlight(mirror);
+}
+
+TreeNode* ZoneController::OriginalOf(const TreeNode* copy) const
+{
+    if (!copy || !editor_)
+        return nullptr;
+    const std::uint64_t at = copy->Serial() - copyFirstSerial_;
+    return at < originalSerials_.size() ? editor_->Tree().Find(originalSerials_[at]) : nullptr;
 }
 
 void ZoneController::DragOver()
@@ -342,12 +369,13 @@ void ZoneController::DragOver()
         return;
     }
     dropAllowed_ = true;
-    if (zoneTree_.Empty()) {
+    // The first move of a drag: the copy is brought up to date and aims at the editor's node.
+    if (!expanded_ || zoneTree_.Empty()) {
         if (ZoneEditor* editor = EnsureEditorForm())
             CopyEditorTreeToZone(*editor);
     }
     if (!expanded_)
-        ExpandZone(true);  // empties the zone tree; the next move copies it again
+        ExpandZone(true);
 
     ZoneTreeHit hit = window_.HitTestZoneTree();
     hoverSerial_ = hit.node ? hit.node->Serial() : 0;
@@ -362,8 +390,7 @@ void ZoneController::DragOver()
     clips.ClipMode = aim.clipMode;
     editor_->Session().AppSettings().DragCreateNew = aim.createNew;
     window_.SetStatusText(aim.status);
-    clips.SetClipTarget(selected ? editor_->Tree().NodeAt(static_cast<std::size_t>(zoneTree_.AbsoluteIndex(selected)))
-                                 : nullptr);
+    clips.SetClipTarget(OriginalOf(selected));
 }
 
 void ZoneController::EndDrag()

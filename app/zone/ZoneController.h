@@ -144,6 +144,8 @@ private:
     void KeepWaitingClips();
     void ShowSaveHomepage();
     void CopyEditorTreeToZone(ZoneEditor& editor);
+    // The editor's node a node of the zone's copy stands for; nullptr once that node is gone.
+    TreeNode* OriginalOf(const TreeNode* copy) const;
     void EndDrag();  // a leave or a drop: the drag is no longer over the zone
     TreeNode* HoverNode() const { return zoneTree_.Find(hoverSerial_); }
     // EnsureEditorForm for a command of the user's: tells the user when there is no editor.
@@ -166,6 +168,11 @@ private:
     bool editorFailed_ = false;
     CollectionTree zoneTree_;
     bool expanded_ = false;
+    // The tree the zone's copy was made from, and its revision then.
+    const CollectionTree* copiedFrom_ = nullptr;
+    std::uint64_t copiedRevision_ = 0;
+    std::uint64_t copyFirstSerial_ = 0;           // the serial of the copy's first node
+    std::vector<std::uint64_t> originalSerials_;  // the original of each copied node, in absolute order
     bool dropAllowed_ = false;
     bool dragOverZone_ = false;      // from a drag-over to the leave or the drop
     std::uint64_t hoverSerial_ = 0;  // HoverNode, by serial: the zone tree is rebuilt often

@@ -5,20 +5,15 @@
 #include "app/editor/CollectionSearch.h"
 #include "bench/support/BenchFolder.h"
 #include "bench/support/BenchRuns.h"
+#include "bench/support/RunCommand.h"
 #include "platform/core/IniFile.h"
 
 #include <benchmark/benchmark.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
-
-extern char** environ;
 
 namespace {
 
@@ -31,28 +26,9 @@ constexpr int kPicturesPerPage = 5;
 constexpr const char* kWord = "quillwort";  // in one page of a hundred
 
 using ql::bench::MakeTempFolder;
+using ql::bench::Run;
 
 void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-// Runs a command from an argument list with its output discarded; its exit status.
-int Run(std::vector<std::string> args)
-{
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // A collection of kPages pages of HTML-like text in 100 top-level nodes of 99 children, every
 // hundredth page holding kWord near its end; 5 pictures per page for the first kExportNodes.

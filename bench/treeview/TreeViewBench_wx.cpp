@@ -7,6 +7,7 @@
 #include "bench/support/BenchRuns.h"
 #include "bench/support/BigTree.h"
 #include "bench/support/DropCollection.h"
+#include "bench/support/RatioReport.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
@@ -81,8 +82,9 @@ void BM_EditorTreeFill(benchmark::State& state)
 }
 BENCHMARK(BM_EditorTreeFill)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(ql::bench::Runs(10));
 
-// The zone's tree is empty while the zone is collapsed; a drag's first move over the zone copies
-// the editor's tree into it and opens the panel.
+// A drag's first move over the zone opens its panel on the copy of the editor's tree, kept from
+// the drag before; range(1) = 1: the collection's tree changed since (a caption), and the copy is
+// made again.
 void BM_ZoneFirstDragOver(benchmark::State& state)
 {
     const int nodes = static_cast<int>(state.range(0));
@@ -103,6 +105,8 @@ void BM_ZoneFirstDragOver(benchmark::State& state)
         state.PauseTiming();
         c.zone->DragLeave();
         c.zoneWindow.hit = {};
+        if (state.range(1))
+            c.session->EditorTree().SetText(c.session->EditorTree().NodeAt(1), "Renamed");
         shown.Paint();
         state.ResumeTiming();
         auto dragOver = [&] {
@@ -112,7 +116,7 @@ void BM_ZoneFirstDragOver(benchmark::State& state)
         dragOver();
         state.PauseTiming();
         const auto start = std::chrono::steady_clock::now();
-        dragOver();  // the next move finds the zone open: the tree is copied for this drag
+        dragOver();  // the next move finds the zone open
         secondMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         state.ResumeTiming();
     }
@@ -121,7 +125,12 @@ void BM_ZoneFirstDragOver(benchmark::State& state)
         state.SkipWithError("the zone's tree is not the editor's");
     state.counters["next_move_ms"] = benchmark::Counter(secondMs, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_ZoneFirstDragOver)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(ql::bench::Runs(10));
+BENCHMARK(BM_ZoneFirstDragOver)
+    ->Args({1000, 0})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(ql::bench::Runs(10));
 
 }  // namespace
 
@@ -136,7 +145,9 @@ int main(int argc, char** argv)
     }
     wxTheApp->CallOnInit();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RatioReporter report({{"BM_ZoneFirstDragOver/100000/0", "BM_ZoneFirstDragOver/1000/0"},
+                                 {"BM_EditorTreeFill/100000", "BM_EditorTreeFill/1000"}});
+    benchmark::RunSpecifiedBenchmarks(&report);
     benchmark::Shutdown();
     wxTheApp->OnExit();
     wxEntryCleanup();

@@ -3,9 +3,11 @@
 // view's document completion then copies the pictures and saves the page. The same drop into
 // a collection whose "images.ini" already lists the pictures of 10,000 pages. Beside them, one
 // flushed 100 KB write on the same disk.
+#include "app/collection/TreeFiles.h"
 #include "app/editor/session/EditorDropTargeting.h"
 #include "bench/support/BenchRuns.h"
 #include "bench/support/DropCollection.h"
+#include "bench/support/RatioReport.h"
 #include "platform/core/CfHtml.h"
 #include "platform/core/SafeFile.h"
 
@@ -68,6 +70,30 @@ void BM_DropIntoBigCollection(benchmark::State& state)
 }
 BENCHMARK(BM_DropIntoBigCollection)->Unit(benchmark::kMillisecond)->Iterations(ql::bench::Runs(50));
 
+// The same drop into a collection of range(0) nodes whose pages all keep pictures in
+// "images.ini": what the drop writes durably besides its page is the tree pair and "images.ini",
+// and their cost should follow what changed, not the collection's size.
+void BM_DropIntoBigTree(benchmark::State& state)
+{
+    const int nodes = static_cast<int>(state.range(0));
+    Collection c(ql::bench::CollectionSize{nodes, nodes});
+    RunDrops(state, c, true);
+}
+BENCHMARK(BM_DropIntoBigTree)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(ql::bench::Runs(20));
+
+// The anchor of the drop into a big tree: the tree pair of range(0) nodes written durably, as the
+// drop writes it, without the drop.
+void BM_DurableTreePair(benchmark::State& state)
+{
+    Folder folder;
+    CollectionTree tree;
+    ql::bench::BuildBigTree(tree, static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        if (SaveTreeFiles(folder.path(), tree, DefaultRandomSource()) != TreeSave::Saved)
+            state.SkipWithError("the tree files could not be written");
+}
+BENCHMARK(BM_DurableTreePair)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(ql::bench::Runs(20));
+
 void BM_FlushedWrite100KB(benchmark::State& state)
 {
     Folder folder;
@@ -80,4 +106,13 @@ BENCHMARK(BM_FlushedWrite100KB)->Unit(benchmark::kMillisecond)->Iterations(ql::b
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    ql::bench::RatioReporter report({{"BM_DropIntoBigTree/100000", "BM_DropIntoBigTree/1000"},
+                                     {"BM_DropIntoBigTree/100000", "BM_DurableTreePair/100000"},
+                                     {"BM_DropToDurablePage/1", "BM_FlushedWrite100KB"}});
+    benchmark::RunSpecifiedBenchmarks(&report);
+    benchmark::Shutdown();
+    return 0;
+}

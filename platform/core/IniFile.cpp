@@ -235,31 +235,31 @@ struct IniFile::Impl {
             load();
     }
 
-    std::string serialise()
+    // The file's bytes as pieces: the sections' saved texts are written as they lie, so a big
+    // file is not copied into one string at every save.
+    std::vector<std::string_view> serialise(std::string& head)
     {
-        std::size_t size = 3;
-        for (const auto& l : preamble)
-            size += l.raw.size() + 2;
-        for (auto& s : sections)
-            size += s.Text().size();
-        std::string out;
-        out.reserve(size);
+        head.clear();
         if (byteOrderMark)
-            out += kByteOrderMark;
+            head += kByteOrderMark;
         for (const auto& l : preamble) {
-            out += l.raw;
-            out += "\r\n";
+            head += l.raw;
+            head += "\r\n";
         }
+        std::vector<std::string_view> pieces;
+        pieces.reserve(sections.size() + 1);
+        pieces.emplace_back(head);
         for (auto& s : sections)
-            out += s.Text();
-        return out;
+            pieces.emplace_back(s.Text());
+        return pieces;
     }
 
     bool save()
     {
         if (unreadable || path.empty())
             return false;
-        if (!WriteFileAtomic(path, serialise()))
+        std::string head;
+        if (!WriteFileAtomic(path, serialise(head)))
             return false;
         stamp = stampOf(path);
         heldBack = false;

@@ -1,11 +1,14 @@
 #include "platform/core/SafeFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace ql {
@@ -80,9 +83,45 @@ bool isOurTemporaryName(const std::string& name)
     return true;
 }
 
+// Writes every piece in order, as many at a time as one call takes.
+bool writeAll(int fd, const std::vector<std::string_view>& pieces)
+{
+    std::vector<iovec> rest;
+    rest.reserve(pieces.size());
+    for (std::string_view piece : pieces)
+        if (!piece.empty())
+            rest.push_back(iovec{const_cast<char*>(piece.data()), piece.size()});
+    std::size_t first = 0;
+    while (first < rest.size()) {
+        const int count = static_cast<int>(std::min<std::size_t>(rest.size() - first, IOV_MAX));
+        ssize_t n = ::writev(fd, rest.data() + first, count);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        // Past the pieces written whole, into the one written in part.
+        for (; first < rest.size() && n > 0; ++first) {
+            const auto done = static_cast<std::size_t>(n);
+            if (done < rest[first].iov_len) {
+                rest[first].iov_base = static_cast<char*>(rest[first].iov_base) + done;
+                rest[first].iov_len -= done;
+                break;
+            }
+            n -= static_cast<ssize_t>(rest[first].iov_len);
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error)
+{
+    return WriteFileAtomic(path, std::vector<std::string_view>{bytes}, error);
+}
+
+bool WriteFileAtomic(const std::string& path, const std::vector<std::string_view>& pieces, std::string* error)
 {
     if (path.empty() || path.back() == '/') {
         errno = EINVAL;
@@ -116,18 +155,8 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::str
     else
         fchmod(fd, 0666 & ~umaskBits);
 
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return abandon("cannot write " + path);
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
+    if (!writeAll(fd, pieces))
+        return abandon("cannot write " + path);
     int synced;
     do
         synced = ::fsync(fd);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace ql {
 
@@ -15,6 +17,10 @@ namespace ql {
 // flushed after the rename (the new bytes are in place then, but may not outlast a power cut).
 // `error`, when given, receives a short reason in plain words.
 [[nodiscard]] bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+// The same with the bytes given in pieces, written one after another as they lie (a big file
+// kept as many small texts is not copied into one first).
+[[nodiscard]] bool WriteFileAtomic(const std::string& path, const std::vector<std::string_view>& pieces,
+                                   std::string* error = nullptr);
 
 // The longest file name WriteFileAtomic can write: its temporary's name ("." + name + ".tmp="
 // + six letters) must fit within the 255 bytes a file name may have.

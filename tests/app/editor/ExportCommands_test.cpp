@@ -128,6 +128,36 @@ TEST_F(ExportCommandsTest, ExportingASubtreeWritesItsIndexIntoTheChosenFolderAnd
     EXPECT_EQ(window.busy, 0);
 }
 
+// Each status update repaints the bar at once: a big export shows the first node, then at most
+// one node per period, and always ends showing its last node.
+TEST_F(ExportCommandsTest, TheExportsStatusChangesAtMostOncePerPeriodAndEndsOnTheLastNode)
+{
+    AddPage(top, "Second", "second", "<p>second</p>");
+    auto now = std::chrono::steady_clock::time_point{};
+    commands.statusClock = [&now] { return now; };
+    window.SelectNode(top);
+    choosers.folder = out.dir();
+    window.statusUpdates = 0;
+    ASSERT_NE(commands.Export1Click(), "");
+    EXPECT_EQ(window.statusUpdates, 2);
+    EXPECT_EQ(window.status, "Second");
+
+    std::vector<std::string> shown;
+    StatusThrottle throttle([&](const std::string& text) { shown.push_back(text); }, kStatusUpdatePeriod,
+                            [&now] { return now; });
+    throttle.Show("a");
+    now += kStatusUpdatePeriod / 2;
+    throttle.Show("b");
+    throttle.Show("c");
+    now += kStatusUpdatePeriod / 2;
+    throttle.Show("d");  // a period after "a"
+    throttle.Flush();    // nothing held back
+    now += kStatusUpdatePeriod / 4;
+    throttle.Show("e");
+    throttle.Flush();
+    EXPECT_EQ(shown, (std::vector<std::string>{"a", "d", "e"}));
+}
+
 TEST_F(ExportCommandsTest, TheCollectionIndexIsNamedByTheDateAndLinksThePagesInPlace)
 {
     const std::string index = commands.CreateIndexHtml1Click();

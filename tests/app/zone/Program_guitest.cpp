@@ -5,6 +5,7 @@
 // line printed without a display.
 #include "platform/core/Registry.h"
 #include "platform/core/UniqueFd.h"
+#include "tests/support/BareDisplay.h"
 #include "tests/support/DragSourceProcess.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TempDir.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -388,6 +390,60 @@ TEST_F(ProgramTest, AZoneWhoseLockAnotherStartTookTellsTheUserAndEndsWithoutWrit
         << program.Stderr();
     Signal(second, SIGTERM);  // the zone that went on
     EXPECT_EQ(program.Wait(second, 10s), 0) << program.Stderr();
+}
+
+// The times the process's main thread went to sleep and was woken since it started.
+long MainThreadWakeUps(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+            return std::stol(line.substr(line.find(':') + 1));
+    return -1;
+}
+
+// Whether `upper` is stacked above `lower`, both children of the root.
+bool StackedAbove(Display* display, Window upper, Window lower)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &n))
+        return false;
+    int up = -1, low = -1;  // bottom first
+    for (unsigned i = 0; i < n; ++i) {
+        up = children[i] == upper ? static_cast<int>(i) : up;
+        low = children[i] == lower ? static_cast<int>(i) : low;
+    }
+    if (children)
+        XFree(children);
+    return up > low && low >= 0;
+}
+
+// Where no window manager keeps the zone above (a bare X display), a window another program
+// maps over it is covered by the zone again. Idle, the zone's main thread sleeps: nothing looks
+// at the runtime folder on a timer.
+TEST_F(ProgramTest, OnABareDisplayTheZoneStaysAboveWindowsMappedLaterAndSleepsWhileIdle)
+{
+    BareDisplay bare(800, 600);
+    ASSERT_FALSE(bare.Name().empty()) << bare.Error();
+    program.WriteSmallCollection();
+    const pid_t pid = StartFirst();
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Window zone = FindMappedWindow(display, pid, "");
+    const Window cover = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 800, 600, 0, 0, 0);
+    XMapRaised(display, cover);
+    XFlush(display);
+    EXPECT_TRUE(WaitUntil([&] { return StackedAbove(display, zone, cover); }, 5s));
+
+    const long before = MainThreadWakeUps(pid);
+    std::this_thread::sleep_for(2s);  // the span measured, not a wait for a state
+    EXPECT_LE(MainThreadWakeUps(pid) - before, 1);
+    XDestroyWindow(display, cover);
+    XCloseDisplay(display);
+    Signal(pid, SIGTERM);
+    EXPECT_EQ(program.Wait(pid, 10s), 0) << program.Stderr();
 }
 
 TEST_F(ProgramTest, EveryStartRecordsItsPathAlsoOneThatOnlyHandsAClipOver)

@@ -337,14 +337,18 @@ TEST_F(ZoneControllerTest, DragOverTargetsTheNodeUnderTheCursorAndTheBarAppends)
     tree.SetLoaded(false);
     Make();
 
-    zone->DragOver();  // copies the tree, then expanding empties it
+    // The first move already aims at the editor's node: the zone did not answer it with an
+    // empty tree (a refusal under the pointer).
+    zone->DragOver();
     EXPECT_TRUE(zone->Expanded());
     EXPECT_TRUE(zoneWindow.expanded);
-    EXPECT_TRUE(zone->ZoneTree().Empty());
     ASSERT_NE(editor, nullptr);
     a = tree.NodeAt(0);
     b = tree.NodeAt(1);
     EXPECT_EQ(tree.Selected(), a);  // the editor's first node was selected
+    ASSERT_EQ(zone->ZoneTree().Count(), 2u);
+    EXPECT_EQ(clips->ClipTarget(), a);
+    EXPECT_EQ(zoneWindow.status, "Add ChildNode to \"A\"");
 
     // Second move: the copy stays; the cursor on B's indent inserts before it.
     zoneWindow.hit = {};
@@ -371,6 +375,49 @@ TEST_F(ZoneControllerTest, DragOverTargetsTheNodeUnderTheCursorAndTheBarAppends)
     EXPECT_EQ(tree.Count(), 2u);
 }
 
+// A big collection's tree is not copied at every drag: the copy stays while the collection's
+// tree does not change, and follows it when it does.
+TEST_F(ZoneControllerTest, TheZonesCopyOfTheTreeStaysBetweenDragsUntilTheTreeChanges)
+{
+    AddPage(nullptr, "A", "a", "a");
+    TreeNode* b = AddPage(nullptr, "B", "b", "b");
+    SaveTree();
+    tree.SetLoaded(true);
+    Make();
+    zone->DragOver();
+    const TreeNode* copyOfA = zone->ZoneTree().NodeAt(0);
+    zone->DragLeave();
+    EXPECT_FALSE(zone->Expanded());
+    EXPECT_EQ(zone->ZoneTree().Count(), 2u);
+
+    editor->SelectNode(b);  // a new selection is aimed at, from the same copy
+    zone->DragOver();
+    EXPECT_EQ(zone->ZoneTree().NodeAt(0), copyOfA);
+    EXPECT_EQ(clips->ClipTarget(), b);
+    zone->DragLeave();
+
+    tree.SetText(b, "Renamed");
+    zone->DragOver();
+    ASSERT_EQ(zone->ZoneTree().Count(), 2u);
+    EXPECT_EQ(zone->ZoneTree().NodeAt(1)->Text(), "Renamed");
+    EXPECT_EQ(zone->ZoneTree().Selected(), zone->ZoneTree().NodeAt(1));
+    zone->DropText("words");
+    zone->DragOver();  // the drop's new node is in the copy at the next drag
+    EXPECT_EQ(zone->ZoneTree().Count(), tree.Count());
+
+    // The copy of a node aims at that node, also after a node before it went during the drag;
+    // the copy of a node that went aims at none.
+    TreeNode* firstCopy = zone->ZoneTree().NodeAt(0);
+    TreeNode* secondCopy = zone->ZoneTree().NodeAt(1);
+    tree.Delete(tree.NodeAt(0));
+    zoneWindow.hit = ZoneTreeHit{secondCopy, true, kHitOnLabel, false};
+    zone->DragOver();
+    EXPECT_EQ(clips->ClipTarget(), b);
+    zoneWindow.hit = ZoneTreeHit{firstCopy, true, kHitOnLabel, false};
+    zone->DragOver();
+    EXPECT_EQ(clips->ClipTarget(), nullptr);
+}
+
 TEST_F(ZoneControllerTest, WhatTheStatusSaysAtTheDropIsWhatTheDropDoes)
 {
     AddPage(AddPage(nullptr, "A", "a", "a"), "B", "b", "b");
@@ -384,30 +431,31 @@ TEST_F(ZoneControllerTest, WhatTheStatusSaysAtTheDropIsWhatTheDropDoes)
         zone->ZoneTree().ForEach([&](TreeNode& n) { found = n.Text() == caption ? &n : found; });
         return found;
     };
-    // Aims at `hit` (after passing over `via`, the node last under the pointer), checks the
-    // status and drops a text there.
-    auto dropAt = [&](const char* via, ZoneTreeHit hit, const std::string& status, const std::string& text) {
+    // Aims at the node `under` the pointer (none: nullptr) with the `hit` there, after passing
+    // over `via`, the node last under the pointer; checks the status and drops a text there.
+    auto dropAt = [&](const char* via, const char* under, bool inTree, unsigned hit, const std::string& status,
+                      const std::string& text) {
         zoneWindow.hit = {};
         zone->DragOver();
         zone->DragOver();
         zoneWindow.hit = ZoneTreeHit{node(via), true, kHitOnLabel, false};
         zone->DragOver();
-        zoneWindow.hit = hit;
+        zoneWindow.hit = ZoneTreeHit{under ? node(under) : nullptr, inTree, hit, false};
         zone->DragOver();
         EXPECT_EQ(zoneWindow.status, status) << text;
         zone->DropText(text);
     };
-    dropAt("B", ZoneTreeHit{node("B"), true, kHitOnLabel, false}, "Add ChildNode to \"B\"", "child");
+    dropAt("B", "B", true, kHitOnLabel, "Add ChildNode to \"B\"", "child");
     EXPECT_EQ(TreeShape(tree), "A -B --child C ");
-    dropAt("C", ZoneTreeHit{node("C"), true, kHitOnIndent, false}, "Insert to \"C\"", "before");
+    dropAt("C", "C", true, kHitOnIndent, "Insert to \"C\"", "before");
     EXPECT_EQ(TreeShape(tree), "A -B --child before C ");
-    dropAt("A", ZoneTreeHit{node("A"), true, kHitOnButton, false}, "Insert to \"A\"", "first");
+    dropAt("A", "A", true, kHitOnButton, "Insert to \"A\"", "first");
     EXPECT_EQ(TreeShape(tree), "first A -B --child before C ");
     // Below the last row no node is under the pointer: the one passed last gets a sibling.
-    dropAt("B", ZoneTreeHit{nullptr, true, kHitNowhere, false}, "Add SiblingNode to \"B\"", "sibling");
+    dropAt("B", nullptr, true, kHitNowhere, "Add SiblingNode to \"B\"", "sibling");
     EXPECT_EQ(TreeShape(tree), "first A -B --child -sibling before C ");
     // Off the tree (over the status line) a drop is a child again, and the status says so.
-    dropAt("C", ZoneTreeHit{nullptr, false, 0, false}, "Add ChildNode to \"C\"", "off the tree");
+    dropAt("C", nullptr, false, 0, "Add ChildNode to \"C\"", "off the tree");
     EXPECT_EQ(TreeShape(tree), "first A -B --child -sibling before C -off the tree ");
 }
 

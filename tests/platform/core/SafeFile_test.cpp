@@ -45,6 +45,16 @@ TEST(SafeFile, WritesReplacesAndLeavesNoTemporaries)
         ++entries;
     }
     EXPECT_EQ(entries, 1);
+
+    // In pieces (empty ones among them), more than one write call takes at once.
+    std::vector<std::string> texts;
+    std::string whole;
+    for (int i = 0; i < 3000; ++i) {
+        texts.push_back(i % 7 ? "[" + std::to_string(i) + "]\r\n" : "");
+        whole += texts.back();
+    }
+    ASSERT_TRUE(ql::WriteFileAtomic(file, std::vector<std::string_view>(texts.begin(), texts.end())));
+    EXPECT_EQ(*ql::ReadFileBytes(file), whole);
 }
 
 // Failures that hold for root too (CI runs as root): a file-size limit stops the write half

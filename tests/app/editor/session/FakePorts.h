@@ -88,6 +88,7 @@ struct FakeViews : PageViews {
 struct FakeWindow : EditorWindow {
     PageSession* session = nullptr;
     std::string status;
+    int statusUpdates = 0;
     bool hidden = false;
     int busy = 0;
     std::vector<TreeNode*> expanded;
@@ -96,7 +97,11 @@ struct FakeWindow : EditorWindow {
     std::vector<ZoneAction> actions;
     std::string clipboard;
 
-    void SetStatusText(const std::string& text) override { status = text; }
+    void SetStatusText(const std::string& text) override
+    {
+        status = text;
+        ++statusUpdates;
+    }
     void HideEditor() override { hidden = true; }
     void SelectNode(TreeNode* node) override
     {
