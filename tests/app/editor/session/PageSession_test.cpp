@@ -377,6 +377,25 @@ TEST_F(PageSessionTest, PicturesWaitingForAnotherPageLeaveTheCurrentOneAlone)
     EXPECT_EQ(views.active, kViewBrowse);
 }
 
+TEST_F(PageSessionTest, PicturesThatCannotBeCopiedAreNamedAndKeptOnline)
+{
+    clipSourceUrl = "https://ex.org/";
+    temp.write("cache/a.png", "PNG");
+    cache["https://ex.org/a.png"] = temp.dir() + "cache/a.png";
+    temp.write("Collection/!images", "a file where the images folder belongs");
+    WritePage("A", "<p><img src=\"a.png\"><img src=\"a.png\"></p>\r\n");
+    session->PreparePageFile("A");
+    session->ArmPictureLocalization(File("A"));
+    views.active = kViewHtml;
+    session->dtDocumentComplete();
+    EXPECT_EQ(Page("A"), "<p><img src=\"https://ex.org/a.png\"><img src=\"https://ex.org/a.png\"></p>\r\n");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find("1 picture(s) could not be copied"), std::string::npos) << dialogs.messages[0];
+    EXPECT_NE(dialogs.messages[0].find("\r\nhttps://ex.org/a.png"), std::string::npos);
+    EXPECT_TRUE(ini->ReadSection("A").empty());
+    EXPECT_EQ(views.active, kViewBrowse);
+}
+
 TEST_F(PageSessionTest, APageWithABaseAddressIsNeitherWalkedNorGivenAnother)
 {
     clipSourceUrl = "https://ex.org/";
