@@ -1,6 +1,7 @@
 #include "platform/gui/HtmlEditControl_wx.h"
 
 #include "platform/core/SafeFile.h"
+#include "platform/core/TextEncoding.h"
 #include "platform/gui/DomScript.h"
 #include "platform/gui/EditDialogs_wx.h"
 #include "platform/gui/ScriptDocument.h"
@@ -199,6 +200,16 @@ std::string HtmlEditControl::DocumentHTML()
     return *v.AsString();
 }
 
+std::string HtmlEditControl::DocumentCharset()
+{
+    if (!engine_->HasDocument())
+        return "";
+    json::Value v;
+    if (com::FAILED(RunDomScript(*engine_, "document.characterSet", &v)) || !v.AsString())
+        return "";
+    return *v.AsString();
+}
+
 void HtmlEditControl::SetDocumentHTML(const std::string& html)
 {
     std::string base = engine_->Url();
@@ -209,8 +220,11 @@ void HtmlEditControl::SetDocumentHTML(const std::string& html)
 bool HtmlEditControl::SaveDocument(const std::string& path)
 {
     wxWeakRef<HtmlEditControl> self(this);
-    std::string html = DocumentHTML();
-    if (html.empty() || !WriteFileAtomic(path, WithCrLf(html)))
+    const std::string html = DocumentHTML();
+    if (html.empty() || !self)
+        return false;
+    const std::optional<std::string> bytes = EncodeMarkup(WithCrLf(html), DocumentCharset());
+    if (!bytes || !WriteFileAtomic(path, *bytes))
         return false;
     if (self)  // the script above waited; the control may have gone meanwhile
         dirty_ = false;

@@ -30,6 +30,8 @@ public:
     virtual bool HtmlBusy() const = 0;
     virtual bool HtmlIsDirty() const = 0;
     virtual std::string HtmlDocumentHtml() const = 0;  // the whole document; "" when none
+    // The character set the document was read in ("UTF-8", "GBK", "windows-1252" ...).
+    virtual std::string HtmlDocumentCharset() const = 0;
     virtual void HtmlLoadDocument(const std::string& file) = 0;
     virtual void HtmlNewDocument() = 0;
     virtual void HtmlLoadUrl(const std::string& url) = 0;

@@ -31,6 +31,17 @@ TEST(PageSchemeTest, PathsAreDecodedAndBackslashesAreFolderSeparators)
     EXPECT_EQ(PageSchemeUrlToPath("file:///etc/passwd"), "");
 }
 
+TEST(PageSchemeTest, APageThatIsNoUtf8AndSaysNothingIsToldApart)
+{
+    EXPECT_EQ(UndeclaredPageCharset("<p>caf\xC3\xA9</p>"), "");
+    EXPECT_EQ(UndeclaredPageCharset("<p>caf\xE9 na\xEFve</p>"), "windows-1252");
+    EXPECT_EQ(UndeclaredPageCharset("<HEAD><META charset=gb2312></HEAD>\xC4\xE3"), "");
+    EXPECT_EQ(UndeclaredPageCharset("<meta http-equiv=\"Content-Type\" content=\"text/html; CHARSET=gb2312\">\xC4\xE3"),
+              "");
+    EXPECT_EQ(UndeclaredPageCharset("<meta name=x><p>charset \xE9</p>"), "windows-1252");  // not in a <meta>
+    EXPECT_EQ(UndeclaredPageCharset(std::string("\xFF\xFE<\0p\0", 6)), "");                // a byte-order mark says it
+}
+
 TEST(OwnLoadGateTest, OnlyTheRequestedLoadAndItsRedirectsPass)
 {
     OwnLoadGate gate;

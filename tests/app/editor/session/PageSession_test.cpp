@@ -31,6 +31,28 @@ TEST_F(PageSessionTest, SelectingANodeSavesTheOldPageAndShowsTheNewOne)
     EXPECT_EQ(tree.Selected(), b);
 }
 
+// The HTML view's document goes back in the set its page was read in; a set that cannot be
+// written keeps the edits in the view and the page as it was.
+TEST_F(PageSessionTest, TheHtmlViewSavesInThePagesCharset)
+{
+    TreeNode* a = AddPage(nullptr, "A", "A", "old\r\n");
+    views.active = kViewHtml;
+    window.SelectNode(a);
+    views.htmlDocument = "<meta charset=gb2312>\xE4\xBD\xA0\xE5\xA5\xBD\r\n";
+    views.htmlCharset = "GBK";
+    views.htmlDirty = true;
+    ASSERT_TRUE(session->SaveCurrentPage(""));
+    EXPECT_EQ(Page("A"), "<meta charset=gb2312>\xC4\xE3\xBA\xC3\r\n");
+
+    views.htmlCharset = "x-user-defined";
+    views.htmlDirty = true;
+    EXPECT_FALSE(session->SaveCurrentPage(""));
+    EXPECT_EQ(Page("A"), "<meta charset=gb2312>\xC4\xE3\xBA\xC3\r\n");
+    EXPECT_TRUE(views.htmlDirty);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find("x-user-defined"), std::string::npos);
+}
+
 TEST_F(PageSessionTest, AFailedSaveIsReportedAndKeepsTheEditsAndTheSelection)
 {
     TreeNode* a = AddPage(nullptr, "A", "A", "old a\r\n");
