@@ -8,6 +8,7 @@
 #include "platform/gui/WebUrls.h"
 #include "platform/gui/WebViewEngine_wx.h"
 
+#include <wx/clipbrd.h>
 #include <wx/sizer.h>
 #include <wx/weakref.h>
 #include <wx/webview.h>
@@ -36,6 +37,25 @@ std::string WithCrLf(const std::string& text)
         }
     }
     return out;
+}
+
+// The engine's paste takes only markup from the clipboard: plain text, which many programs
+// copy alone, is typed into the document instead. False when the clipboard holds markup or no
+// text (the engine's paste is left to it).
+bool PasteClipboardText(WebViewEngine& engine)
+{
+    std::string text;
+    if (!wxTheClipboard->Open())
+        return false;
+    wxTextDataObject data;
+    if (!wxTheClipboard->IsSupported(wxDF_HTML) && wxTheClipboard->IsSupported(wxDF_UNICODETEXT) &&
+        wxTheClipboard->GetData(data))
+        text = data.GetText().utf8_string();
+    wxTheClipboard->Close();
+    if (text.empty())
+        return false;
+    return com::SUCCEEDED(
+        RunDomScript(engine, "document.execCommand('insertText',false," + json::Quote(text) + ")", nullptr));
 }
 
 }  // namespace
@@ -152,6 +172,8 @@ com::HRESULT HtmlEditControl::ExecCommand(std::int32_t command, std::uint32_t op
                                           com::Variant* out)
 {
     auto engine = engine_;  // kept for the whole command, however long its scripts take
+    if (command == DECMD_PASTE && PasteClipboardText(*engine))
+        return com::S_OK;
     return ExecuteEditCommand(*engine, *dialogs_, command, option, in, out);
 }
 

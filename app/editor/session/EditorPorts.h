@@ -12,6 +12,9 @@ namespace ql {
 
 class TreeNode;
 
+// The caption of the box that asks for a new node's title.
+inline constexpr char kInputTitleCaption[] = "Input Title:";
+
 // The editor's views, by page index.
 enum EditorView : int { kViewBrowse = 0, kViewHtml = 1, kViewText = 2 };
 

@@ -56,6 +56,22 @@ TEST(OwnLoadGateTest, OnlyTheRequestedLoadAndItsRedirectsPass)
     gate.Expect("");
     EXPECT_TRUE(gate.Decide("about:blank", false));
     EXPECT_FALSE(gate.Decide("about:blank", false));
+
+    // Loads that supersede each other, one of them asked for twice: each passes once, in order.
+    for (const char* url :
+         {"quillory-page:blank", "quillory-page:///x.html", "quillory-page:///x.html", "quillory-page:blank"})
+        gate.Expect(url);
+    EXPECT_TRUE(gate.Decide("quillory-page:blank", false));
+    EXPECT_TRUE(gate.Decide("quillory-page:///x.html", false));
+    EXPECT_TRUE(gate.Decide("quillory-page:///x.html", false));
+    EXPECT_TRUE(gate.Decide("quillory-page:blank", false));
+    EXPECT_FALSE(gate.Expecting());
+    EXPECT_FALSE(gate.Decide("quillory-page:blank", false));
+    // The engine asks about the newest load first: the older one no longer passes.
+    gate.Expect("quillory-page:///a.html");
+    gate.Expect("quillory-page:///b.html");
+    EXPECT_TRUE(gate.Decide("quillory-page:///b.html", false));
+    EXPECT_FALSE(gate.Decide("quillory-page:///a.html", false));
 }
 
 }  // namespace
