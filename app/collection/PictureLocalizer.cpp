@@ -144,6 +144,29 @@ bool PictureLocalizer::CopyPicture(const std::string& from, const std::string& t
     return true;
 }
 
+std::string PictureLocalizer::CopyIntoImages(const std::string& file, std::string& error) const
+{
+    std::string name = UniqueImageName(file);
+    std::error_code ec;
+    std::filesystem::create_directories(imagesDir_, ec);
+    error = "no free name in " + imagesDir_;
+    if (name.empty() || (!pathExists(imagesDir_ + name) && !CopyPicture(file, imagesDir_ + name, &error)))
+        return {};
+    return name;
+}
+
+std::string PictureLocalizer::NoteNotKept(const std::string& value, const std::string& file,
+                                          const std::string& sourceUrl, const std::string& error,
+                                          LocalizeResult& result) const
+{
+    // Its relative address would no longer resolve from the collection.
+    const std::string address = ResolveClipResource(false, value, sourceUrl);
+    if (result.notKept.empty())
+        result.notKeptReason = error;
+    result.notKept.push_back(address.empty() ? file : address);
+    return address == TrimControls(DecodeHtmlEntities(value)) ? std::string() : address;
+}
+
 LocalizeResult PictureLocalizer::Localize(const std::string& html, std::size_t begin, std::size_t end,
                                           const std::string& sourceUrl, const std::string& pageId, bool withLinks) const
 {
@@ -189,17 +212,10 @@ LocalizeResult PictureLocalizer::Localize(const std::string& html, std::size_t b
                 // Pipes, devices and oversized files are left as they are, never copied.
                 if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > kMaxPictureBytes)
                     continue;
-                const std::string name = UniqueImageName(file);
-                std::error_code ec;
-                std::filesystem::create_directories(imagesDir_, ec);
-                std::string error = "no free name in " + imagesDir_;
-                if (name.empty() || (!pathExists(imagesDir_ + name) && !CopyPicture(file, imagesDir_ + name, &error))) {
-                    // Its relative address would no longer resolve from the collection.
-                    const std::string address = ResolveClipResource(false, src->value, sourceUrl);
-                    if (result.notKept.empty())
-                        result.notKeptReason = error;
-                    result.notKept.push_back(address.empty() ? file : address);
-                    if (!address.empty() && address != TrimControls(DecodeHtmlEntities(src->value)))
+                std::string error;
+                const std::string name = CopyIntoImages(file, error);
+                if (name.empty()) {
+                    if (std::string address = NoteNotKept(src->value, file, sourceUrl, error, result); !address.empty())
                         edits.emplace_back(src, address);
                     continue;
                 }

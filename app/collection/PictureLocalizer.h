@@ -67,6 +67,13 @@ public:
 
 private:
     [[nodiscard]] bool CopyPicture(const std::string& from, const std::string& to, std::string* error) const;
+    // Copies a local picture into the images folder: its name there, or "" when it could not be
+    // kept (`error` says why).
+    std::string CopyIntoImages(const std::string& file, std::string& error) const;
+    // Notes a picture that was not kept; the absolute address the page keeps instead, or "" when
+    // `value` is that already.
+    std::string NoteNotKept(const std::string& value, const std::string& file, const std::string& sourceUrl,
+                            const std::string& error, LocalizeResult& result) const;
 
     std::string imagesDir_;
     IniFile* imagesIni_;
