@@ -15,6 +15,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include <utility>
+
 namespace ql::web {
 
 namespace {
@@ -107,8 +109,27 @@ bool HtmlEditControl::Init(std::string* error)
     WatchTypingAttributes();
     engine_->OnCommitted = [this] { dirty_ = false; };
     wxWeakRef<HtmlEditControl> self(this);
+    // A load whose page process ended before it answered is asked for once more (the engine
+    // starts a new process); if that ends too, the load counts as failed: the view is never left
+    // busy with no document coming.
+    engine_->OnProcessGone = [this, self] {
+        if (!loadPending_)
+            return;
+        CallAfter([self, retry = std::exchange(lastLoad_, nullptr)] {
+            if (!self)
+                return;
+            if (retry) {
+                retry();
+                return;
+            }
+            self->loadPending_ = false;
+            if (self->OnDocumentComplete)
+                self->OnDocumentComplete();
+        });
+    };
     engine_->OnLoaded = [this, self](const std::string&) {
         loadPending_ = false;
+        lastLoad_ = nullptr;
         CallAfter([self] {
             if (!self)
                 return;
@@ -164,6 +185,8 @@ HtmlEditControl::~HtmlEditControl()
         engine_->OnWatchMessage = nullptr;
         engine_->OnCommitted = nullptr;
         engine_->OnLoaded = nullptr;
+        engine_->OnProcessGone = nullptr;
+        lastLoad_ = nullptr;
         engine_.reset();
     }
 }
@@ -185,22 +208,26 @@ std::int32_t HtmlEditControl::QueryStatus(std::int32_t command)
 
 bool HtmlEditControl::LoadFailed() const { return engine_->LoadFailed(); }
 
-void HtmlEditControl::NewDocument()
+void HtmlEditControl::StartLoad(std::function<void()> load)
 {
     loadPending_ = true;
-    engine_->LoadHtml("<html><head></head><body></body></html>", "about:blank");
+    lastLoad_ = load;
+    load();
+}
+
+void HtmlEditControl::NewDocument()
+{
+    StartLoad([this] { engine_->LoadHtml("<html><head></head><body></body></html>", "about:blank"); });
 }
 
 void HtmlEditControl::LoadURL(const std::string& url)
 {
-    loadPending_ = true;
-    engine_->Load(NavigationUrl(url));
+    StartLoad([this, target = NavigationUrl(url)] { engine_->Load(target); });
 }
 
 void HtmlEditControl::LoadDocument(const std::string& path)
 {
-    loadPending_ = true;
-    engine_->Load(path.empty() || path[0] != '/' ? path : FilePathToUrl(path));
+    StartLoad([this, target = path.empty() || path[0] != '/' ? path : FilePathToUrl(path)] { engine_->Load(target); });
 }
 
 void HtmlEditControl::PrintDocument(std::optional<bool> withUI)
@@ -224,19 +251,18 @@ std::string HtmlEditControl::DocumentHTML()
 
 std::string HtmlEditControl::DocumentCharset()
 {
-    if (!engine_->HasDocument())
+    auto engine = engine_;  // kept while the script is waited for
+    if (!engine->HasDocument())
         return "";
     json::Value v;
-    if (com::FAILED(RunDomScript(*engine_, "document.characterSet", &v)) || !v.AsString())
+    if (com::FAILED(RunDomScript(*engine, "document.characterSet", &v)) || !v.AsString())
         return "";
     return *v.AsString();
 }
 
 void HtmlEditControl::SetDocumentHTML(const std::string& html)
 {
-    std::string base = engine_->Url();
-    loadPending_ = true;
-    engine_->LoadHtml(html, base);
+    StartLoad([this, html, base = engine_->Url()] { engine_->LoadHtml(html, base); });
 }
 
 bool HtmlEditControl::SaveDocument(const std::string& path)

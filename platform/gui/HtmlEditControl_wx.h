@@ -80,7 +80,8 @@ private:
     void ApplyParagraphSeparator();
     void PlaceCaret();
     void WatchTypingAttributes();
-    void QueueDisplayChanged();  // OnDisplayChanged, once, after the notifications at hand
+    void QueueDisplayChanged();                  // OnDisplayChanged, once, after the notifications at hand
+    void StartLoad(std::function<void()> load);  // runs `load`, the view's document to come
 
     std::shared_ptr<WebViewEngine> engine_;
     std::unique_ptr<EditDialogs> ownDialogs_;
@@ -88,6 +89,7 @@ private:
     bool dirty_ = false;
     bool useDiv_ = false;
     bool loadPending_ = false;
+    std::function<void()> lastLoad_;  // the load asked for last, until it answered
     bool displayQueued_ = false;
     ::_GObject* editorState_ = nullptr;  // the engine's WebKitEditorState, our reference
     unsigned long typingHandler_ = 0;

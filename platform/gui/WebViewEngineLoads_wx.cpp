@@ -165,6 +165,10 @@ void WebViewEngine::Impl::OnProcessGone(WebKitWebView*, WebKitWebProcessTerminat
     auto* d = static_cast<Impl*>(p);
     d->hasDocument = false;
     ++d->generation;
+    d->gate.LoadEnded();
+    WebViewEngine* e = d->self;
+    if (e->OnProcessGone)
+        Guarded([&] { e->OnProcessGone(); });
 }
 
 void WebViewEngine::ServePagesWithoutScripts()

@@ -16,6 +16,8 @@
 #include <wx/stopwatch.h>
 #include <wx/uiaction.h>
 
+#include <webkit2/webkit2.h>
+
 namespace ql::web {
 namespace {
 
@@ -117,6 +119,17 @@ TEST_F(HtmlEditControlTest, EveryLoadEndsShowingTheLastPageAskedFor)
         EXPECT_NE(dir.read("b.html").find("<b>page B</b>"), std::string::npos) << dir.read("b.html");
         ASSERT_TRUE(dir.write("b.html", "<html><body><p>page B</p></body></html>").string() == b);
     }
+}
+
+// A load whose page process ends before it answers is asked for again in a new process.
+TEST_F(HtmlEditControlTest, ALoadWhoseProcessEndsIsAskedForAgain)
+{
+    Load("a.html", "<html><body><p>page A</p></body></html>");
+    edit->LoadDocument(dir.write("b.html", "<html><body><p>page B</p></body></html>").string());
+    webkit_web_view_terminate_web_process(edit->Engine().Native());
+    ASSERT_TRUE(test::PumpUntil([&] { return !edit->Busy(); }));
+    ASSERT_TRUE(test::PumpUntil([&] { return edit->DocumentHTML().find("page B") != std::string::npos; }))
+        << edit->DocumentHTML();
 }
 
 TEST_F(HtmlEditControlTest, BoldSelectionIsLatchedAndMakesTheDocumentDirty)
