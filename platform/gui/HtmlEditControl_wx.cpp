@@ -208,7 +208,7 @@ std::int32_t HtmlEditControl::QueryStatus(std::int32_t command)
 
 bool HtmlEditControl::LoadFailed() const { return engine_->LoadFailed(); }
 
-void HtmlEditControl::StartLoad(std::function<void()> load)
+void HtmlEditControl::StartLoad(const std::function<void()>& load)
 {
     loadPending_ = true;
     lastLoad_ = load;

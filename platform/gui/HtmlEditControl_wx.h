@@ -80,8 +80,8 @@ private:
     void ApplyParagraphSeparator();
     void PlaceCaret();
     void WatchTypingAttributes();
-    void QueueDisplayChanged();                  // OnDisplayChanged, once, after the notifications at hand
-    void StartLoad(std::function<void()> load);  // runs `load`, the view's document to come
+    void QueueDisplayChanged();                         // OnDisplayChanged, once, after the notifications at hand
+    void StartLoad(const std::function<void()>& load);  // runs `load`, the view's document to come
 
     std::shared_ptr<WebViewEngine> engine_;
     std::unique_ptr<EditDialogs> ownDialogs_;
