@@ -122,20 +122,49 @@ std::string PictureLocalizer::UniqueImageName(const std::string& file) const
     return {};
 }
 
-bool PictureLocalizer::CopyPicture(const std::string& from, const std::string& to) const
+bool PictureLocalizer::CopyPicture(const std::string& from, const std::string& to, std::string* error) const
 {
     // Only regular files: opening a pipe or a device could block or never end.
     struct stat st {};
     if (::stat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<std::uint64_t>(st.st_size) > kMaxPictureBytes)
+        static_cast<std::uint64_t>(st.st_size) > kMaxPictureBytes) {
+        *error = "not a regular file of at most " + std::to_string(kMaxPictureBytes >> 20) + " MB: " + from;
         return false;
+    }
     auto bytes = ReadFileBytes(from, kMaxPictureBytes);
-    if (!bytes || !WriteFileAtomic(to, *bytes))
+    if (!bytes) {
+        *error = "cannot read " + from;
+        return false;
+    }
+    if (!WriteFileAtomic(to, *bytes, error))
         return false;
     // The copy keeps the original's date.
     std::error_code ec;
     std::filesystem::last_write_time(to, std::filesystem::last_write_time(from, ec), ec);
     return true;
+}
+
+std::string PictureLocalizer::CopyIntoImages(const std::string& file, std::string& error) const
+{
+    std::string name = UniqueImageName(file);
+    std::error_code ec;
+    std::filesystem::create_directories(imagesDir_, ec);
+    error = "no free name in " + imagesDir_;
+    if (name.empty() || (!pathExists(imagesDir_ + name) && !CopyPicture(file, imagesDir_ + name, &error)))
+        return {};
+    return name;
+}
+
+std::string PictureLocalizer::NoteNotKept(const std::string& value, const std::string& file,
+                                          const std::string& sourceUrl, const std::string& error,
+                                          LocalizeResult& result) const
+{
+    // Its relative address would no longer resolve from the collection.
+    const std::string address = ResolveClipResource(false, value, sourceUrl);
+    if (result.notKept.empty())
+        result.notKeptReason = error;
+    result.notKept.push_back(address.empty() ? file : address);
+    return address == TrimControls(DecodeHtmlEntities(value)) ? std::string() : address;
 }
 
 LocalizeResult PictureLocalizer::Localize(const std::string& html, std::size_t begin, std::size_t end,
@@ -180,16 +209,16 @@ LocalizeResult PictureLocalizer::Localize(const std::string& html, std::size_t b
                 continue;
             struct stat st {};
             if (!imagesDir_.empty() && ::stat(file.c_str(), &st) == 0) {
-                if (!S_ISREG(st.st_mode))
+                // Pipes, devices and oversized files are left as they are, never copied.
+                if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > kMaxPictureBytes)
                     continue;
-                const std::string name = UniqueImageName(file);
-                if (name.empty())
+                std::string error;
+                const std::string name = CopyIntoImages(file, error);
+                if (name.empty()) {
+                    if (std::string address = NoteNotKept(src->value, file, sourceUrl, error, result); !address.empty())
+                        edits.emplace_back(src, address);
                     continue;
-                const std::string target = imagesDir_ + name;
-                std::error_code ec;
-                std::filesystem::create_directories(imagesDir_, ec);
-                if (!pathExists(target) && !CopyPicture(file, target))
-                    continue;
+                }
                 edits.emplace_back(src, kImagesReference + name);
                 result.changed = true;
                 result.pictures.push_back(name);

@@ -35,6 +35,10 @@ struct LocalizeResult {
     bool changed = false;               // a picture was copied or a link made absolute
     std::vector<std::string> pictures;  // names in the images folder, in document order
     bool recordsSaved = true;           // false when "images.ini" could not be saved
+    // Pictures found locally that could not be copied into the images folder (a failed write,
+    // a full disk), by their absolute addresses, which the page keeps instead.
+    std::vector<std::string> notKept;
+    std::string notKeptReason;  // why the first of them failed
 };
 
 class PictureLocalizer {
@@ -56,12 +60,20 @@ public:
     std::string UniqueImageName(const std::string& file) const;
 
     // Localises the pictures (and, with `withLinks`, the links) of the start tags that begin in
-    // [begin, end) of `html`. Only the attribute values change; the rest stays byte for byte.
+    // [begin, end) of `html`. Only the attribute values change; the rest stays byte for byte. A
+    // picture that cannot be copied keeps its absolute address, so the page still shows it online.
     LocalizeResult Localize(const std::string& html, std::size_t begin, std::size_t end, const std::string& sourceUrl,
                             const std::string& pageId, bool withLinks) const;
 
 private:
-    [[nodiscard]] bool CopyPicture(const std::string& from, const std::string& to) const;
+    [[nodiscard]] bool CopyPicture(const std::string& from, const std::string& to, std::string* error) const;
+    // Copies a local picture into the images folder: its name there, or "" when it could not be
+    // kept (`error` says why).
+    std::string CopyIntoImages(const std::string& file, std::string& error) const;
+    // Notes a picture that was not kept; the absolute address the page keeps instead, or "" when
+    // `value` is that already.
+    std::string NoteNotKept(const std::string& value, const std::string& file, const std::string& sourceUrl,
+                            const std::string& error, LocalizeResult& result) const;
 
     std::string imagesDir_;
     IniFile* imagesIni_;

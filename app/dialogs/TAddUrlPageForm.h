@@ -3,6 +3,7 @@
 // copy of the collection tree to choose the target in, new nodes made on the way, and saving the
 // handed-over clip as a new child page.
 #include "app/collection/CollectionTree.h"
+#include "app/editor/session/EditorPorts.h"
 #include "app/handover/HandOver.h"
 
 #include <string>
@@ -13,8 +14,6 @@ class ClipIntake;
 class EditorDialogs;
 class PageSession;
 struct TSettings;
-
-inline constexpr char kInputTitleCaption[] = "Input Title:";
 
 class SaveHomepage {
 public:

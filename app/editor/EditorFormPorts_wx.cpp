@@ -52,6 +52,11 @@ std::string TEditorForm::Views::HtmlDocumentHtml() const
     return form_.HtmlEditor ? form_.HtmlEditor->DocumentHTML() : std::string();
 }
 
+std::string TEditorForm::Views::HtmlDocumentCharset() const
+{
+    return form_.HtmlEditor ? form_.HtmlEditor->DocumentCharset() : std::string();
+}
+
 void TEditorForm::Views::HtmlLoadDocument(const std::string& file)
 {
     if (form_.HtmlEditor)

@@ -18,6 +18,7 @@ public:
     bool HtmlBusy() const override;
     bool HtmlIsDirty() const override;
     std::string HtmlDocumentHtml() const override;
+    std::string HtmlDocumentCharset() const override;
     void HtmlLoadDocument(const std::string& file) override;
     void HtmlNewDocument() override;
     void HtmlLoadUrl(const std::string& url) override;

@@ -32,7 +32,6 @@ std::optional<Attach> NodeMoveAttachForHit(unsigned hit);
 
 inline constexpr char kPleaseSelectNode[] = "Please select a node";
 inline constexpr char kCannotDeleteLastNode[] = "Can't delete, Quillory must has at least one node.";
-inline constexpr char kInputTitleCaption[] = "Input Title:";
 
 // The question offering the pictures of deleted pages, numbered in list order.
 std::string DeleteImagesQuestion(const std::vector<std::string>& pictures);

@@ -1,5 +1,10 @@
 #include "platform/core/TextEncoding.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <iconv.h>
+
 namespace ql {
 
 namespace {
@@ -175,6 +180,69 @@ std::string DecodeTextPayload(std::string_view bytes)
     if (IsValidUtf8(body))
         return std::string(body);
     return Latin1ToUtf8(body);
+}
+
+std::optional<std::string> EncodeMarkup(std::string_view utf8, const std::string& charset)
+{
+    std::string name;
+    for (char c : charset)
+        name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name.empty() || name == "utf-8" || name == "utf8")
+        return std::string(utf8);
+    // A document read as UTF-16 had a byte-order mark, which the markup no longer holds.
+    std::string marked;
+    if (name == "utf-16le" || name == "utf-16be") {
+        marked = "\xEF\xBB\xBF" + std::string(utf8);
+        utf8 = marked;
+    }
+    iconv_t cd = ::iconv_open(charset.c_str(), "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    std::string out;
+    std::string buffer(4096, '\0');
+    // Converts what it can of `in`; false (errno EILSEQ or EINVAL) stops at the offending byte.
+    auto convert = [&](const char*& in, std::size_t& left) {
+        while (true) {
+            char* to = buffer.data();
+            std::size_t room = buffer.size();
+            const std::size_t done = ::iconv(cd, const_cast<char**>(&in), &left, &to, &room);
+            out.append(buffer.data(), buffer.size() - room);
+            if (done != static_cast<std::size_t>(-1))
+                return true;
+            if (errno != E2BIG)
+                return false;
+        }
+    };
+    const char* in = utf8.data();
+    std::size_t left = utf8.size();
+    bool ok = true;
+    while (left > 0 && ok) {
+        if (convert(in, left))
+            break;
+        // The set lacks this character (or it is no valid UTF-8): a reference to it instead.
+        const std::size_t at = utf8.size() - left;
+        char32_t cp = 0;
+        std::size_t length = DecodeUtf8(utf8, at, cp);
+        if (length == 0)
+            length = 1;
+        const std::string ref = "&#" + std::to_string(static_cast<std::uint32_t>(cp)) + ";";
+        const char* refIn = ref.data();
+        std::size_t refLeft = ref.size();
+        ok = convert(refIn, refLeft);  // ASCII, which every set used for pages holds
+        in += length;
+        left -= length;
+    }
+    if (ok) {
+        // Ends a stateful set's last shift sequence.
+        char* to = buffer.data();
+        std::size_t room = buffer.size();
+        ok = ::iconv(cd, nullptr, nullptr, &to, &room) != static_cast<std::size_t>(-1);
+        out.append(buffer.data(), buffer.size() - room);
+    }
+    ::iconv_close(cd);
+    if (!ok)
+        return std::nullopt;
+    return out;
 }
 
 std::string Utf8PrefixChars(std::string_view text, std::size_t maxChars)

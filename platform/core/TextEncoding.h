@@ -3,6 +3,7 @@
 // and cutting UTF-8 text without splitting a character. The program's one UTF-8 encoder and
 // decoder live here, so broken input is repaired alike wherever text changes form.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,12 @@ std::string Latin1ToUtf8(std::string_view text);
 // where the NULs sit); otherwise UTF-8, or Latin-1 when the bytes are not valid UTF-8.
 // Trailing NUL characters are dropped.
 std::string DecodeTextPayload(std::string_view bytes);
+
+// UTF-8 markup in the character set `charset` (a name as documents report it: "UTF-8", "GBK",
+// "windows-1252" ...), so that a page keeps the encoding it was read in. A character the set
+// lacks becomes a numeric character reference ("&#20320;"), which reads back as the same
+// character. nullopt when the set is unknown here.
+std::optional<std::string> EncodeMarkup(std::string_view utf8, const std::string& charset);
 
 // The first `maxChars` characters (code points) of UTF-8 text.
 std::string Utf8PrefixChars(std::string_view text, std::size_t maxChars);

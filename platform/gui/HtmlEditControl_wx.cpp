@@ -1,17 +1,21 @@
 #include "platform/gui/HtmlEditControl_wx.h"
 
 #include "platform/core/SafeFile.h"
+#include "platform/core/TextEncoding.h"
 #include "platform/gui/DomScript.h"
 #include "platform/gui/EditDialogs_wx.h"
 #include "platform/gui/ScriptDocument.h"
 #include "platform/gui/WebUrls.h"
 #include "platform/gui/WebViewEngine_wx.h"
 
+#include <wx/clipbrd.h>
 #include <wx/sizer.h>
 #include <wx/weakref.h>
 #include <wx/webview.h>
 
 #include <webkit2/webkit2.h>
+
+#include <utility>
 
 namespace ql::web {
 
@@ -35,6 +39,25 @@ std::string WithCrLf(const std::string& text)
         }
     }
     return out;
+}
+
+// The engine's paste takes only markup from the clipboard: plain text, which many programs
+// copy alone, is typed into the document instead. False when the clipboard holds markup or no
+// text (the engine's paste is left to it).
+bool PasteClipboardText(WebViewEngine& engine)
+{
+    std::string text;
+    if (!wxTheClipboard->Open())
+        return false;
+    wxTextDataObject data;
+    if (!wxTheClipboard->IsSupported(wxDF_HTML) && wxTheClipboard->IsSupported(wxDF_UNICODETEXT) &&
+        wxTheClipboard->GetData(data))
+        text = data.GetText().utf8_string();
+    wxTheClipboard->Close();
+    if (text.empty())
+        return false;
+    return com::SUCCEEDED(
+        RunDomScript(engine, "document.execCommand('insertText',false," + json::Quote(text) + ")", nullptr));
 }
 
 }  // namespace
@@ -86,8 +109,27 @@ bool HtmlEditControl::Init(std::string* error)
     WatchTypingAttributes();
     engine_->OnCommitted = [this] { dirty_ = false; };
     wxWeakRef<HtmlEditControl> self(this);
+    // A load whose page process ended before it answered is asked for once more (the engine
+    // starts a new process); if that ends too, the load counts as failed: the view is never left
+    // busy with no document coming.
+    engine_->OnProcessGone = [this, self] {
+        if (!loadPending_)
+            return;
+        CallAfter([self, retry = std::exchange(lastLoad_, nullptr)] {
+            if (!self)
+                return;
+            if (retry) {
+                retry();
+                return;
+            }
+            self->loadPending_ = false;
+            if (self->OnDocumentComplete)
+                self->OnDocumentComplete();
+        });
+    };
     engine_->OnLoaded = [this, self](const std::string&) {
         loadPending_ = false;
+        lastLoad_ = nullptr;
         CallAfter([self] {
             if (!self)
                 return;
@@ -143,6 +185,8 @@ HtmlEditControl::~HtmlEditControl()
         engine_->OnWatchMessage = nullptr;
         engine_->OnCommitted = nullptr;
         engine_->OnLoaded = nullptr;
+        engine_->OnProcessGone = nullptr;
+        lastLoad_ = nullptr;
         engine_.reset();
     }
 }
@@ -151,6 +195,8 @@ com::HRESULT HtmlEditControl::ExecCommand(std::int32_t command, std::uint32_t op
                                           com::Variant* out)
 {
     auto engine = engine_;  // kept for the whole command, however long its scripts take
+    if (command == DECMD_PASTE && PasteClipboardText(*engine))
+        return com::S_OK;
     return ExecuteEditCommand(*engine, *dialogs_, command, option, in, out);
 }
 
@@ -162,22 +208,26 @@ std::int32_t HtmlEditControl::QueryStatus(std::int32_t command)
 
 bool HtmlEditControl::LoadFailed() const { return engine_->LoadFailed(); }
 
-void HtmlEditControl::NewDocument()
+void HtmlEditControl::StartLoad(const std::function<void()>& load)
 {
     loadPending_ = true;
-    engine_->LoadHtml("<html><head></head><body></body></html>", "about:blank");
+    lastLoad_ = load;
+    load();
+}
+
+void HtmlEditControl::NewDocument()
+{
+    StartLoad([this] { engine_->LoadHtml("<html><head></head><body></body></html>", "about:blank"); });
 }
 
 void HtmlEditControl::LoadURL(const std::string& url)
 {
-    loadPending_ = true;
-    engine_->Load(NavigationUrl(url));
+    StartLoad([this, target = NavigationUrl(url)] { engine_->Load(target); });
 }
 
 void HtmlEditControl::LoadDocument(const std::string& path)
 {
-    loadPending_ = true;
-    engine_->Load(path.empty() || path[0] != '/' ? path : FilePathToUrl(path));
+    StartLoad([this, target = path.empty() || path[0] != '/' ? path : FilePathToUrl(path)] { engine_->Load(target); });
 }
 
 void HtmlEditControl::PrintDocument(std::optional<bool> withUI)
@@ -199,18 +249,30 @@ std::string HtmlEditControl::DocumentHTML()
     return *v.AsString();
 }
 
+std::string HtmlEditControl::DocumentCharset()
+{
+    auto engine = engine_;  // kept while the script is waited for
+    if (!engine->HasDocument())
+        return "";
+    json::Value v;
+    if (com::FAILED(RunDomScript(*engine, "document.characterSet", &v)) || !v.AsString())
+        return "";
+    return *v.AsString();
+}
+
 void HtmlEditControl::SetDocumentHTML(const std::string& html)
 {
-    std::string base = engine_->Url();
-    loadPending_ = true;
-    engine_->LoadHtml(html, base);
+    StartLoad([this, html, base = engine_->Url()] { engine_->LoadHtml(html, base); });
 }
 
 bool HtmlEditControl::SaveDocument(const std::string& path)
 {
     wxWeakRef<HtmlEditControl> self(this);
-    std::string html = DocumentHTML();
-    if (html.empty() || !WriteFileAtomic(path, WithCrLf(html)))
+    const std::string html = DocumentHTML();
+    if (html.empty() || !self)
+        return false;
+    const std::optional<std::string> bytes = EncodeMarkup(WithCrLf(html), DocumentCharset());
+    if (!bytes || !WriteFileAtomic(path, *bytes))
         return false;
     if (self)  // the script above waited; the control may have gone meanwhile
         dirty_ = false;

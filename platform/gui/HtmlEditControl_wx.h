@@ -46,6 +46,9 @@ public:
     // The document's markup, every top-level node followed by CR LF; "" without a document. It
     // reads back as the same document, and saved again gives the same text.
     std::string DocumentHTML();
+    // The character set the document was read in, as the engine names it ("UTF-8", "GBK",
+    // "windows-1252" ...); "" without a document.
+    std::string DocumentCharset();
     // Replaces the document (relative addresses keep resolving against the current one).
     void SetDocumentHTML(const std::string& html);
 
@@ -55,7 +58,8 @@ public:
     bool IsDirty() const { return dirty_; }  // an edit since the last load or save
     // The document's content was kept elsewhere (its page file was written from it).
     void MarkSaved() { dirty_ = false; }
-    // Writes DocumentHTML to `path` (atomically) and counts as saved.
+    // Writes DocumentHTML to `path` (atomically) in the document's character set and counts as
+    // saved.
     [[nodiscard]] bool SaveDocument(const std::string& path);
     bool Busy() const;
     bool UseDivOnCarriageReturn() const { return useDiv_; }
@@ -76,7 +80,8 @@ private:
     void ApplyParagraphSeparator();
     void PlaceCaret();
     void WatchTypingAttributes();
-    void QueueDisplayChanged();  // OnDisplayChanged, once, after the notifications at hand
+    void QueueDisplayChanged();                         // OnDisplayChanged, once, after the notifications at hand
+    void StartLoad(const std::function<void()>& load);  // runs `load`, the view's document to come
 
     std::shared_ptr<WebViewEngine> engine_;
     std::unique_ptr<EditDialogs> ownDialogs_;
@@ -84,6 +89,7 @@ private:
     bool dirty_ = false;
     bool useDiv_ = false;
     bool loadPending_ = false;
+    std::function<void()> lastLoad_;  // the load asked for last, until it answered
     bool displayQueued_ = false;
     ::_GObject* editorState_ = nullptr;  // the engine's WebKitEditorState, our reference
     unsigned long typingHandler_ = 0;

@@ -19,16 +19,19 @@ bool SameUrl(const std::string& a, const std::string& b)
 
 void OwnLoadGate::Expect(const std::string& url)
 {
-    expected_ = url;
-    expecting_ = true;
+    expected_.push_back(url);
+    if (expected_.size() > kMaxExpectedLoads)
+        expected_.pop_front();
 }
 
 bool OwnLoadGate::Decide(const std::string& url, bool redirect)
 {
-    if (expecting_ && (expected_.empty() || SameUrl(url, expected_))) {
-        expecting_ = false;
-        inOwnLoad_ = true;
-        return true;
+    for (auto it = expected_.begin(); it != expected_.end(); ++it) {
+        if (it->empty() || SameUrl(url, *it)) {
+            expected_.erase(expected_.begin(), it + 1);
+            inOwnLoad_ = true;
+            return true;
+        }
     }
     return redirect && inOwnLoad_;
 }

@@ -1,6 +1,9 @@
 #include "platform/gui/PageScheme.h"
 
+#include "platform/core/TextEncoding.h"
 #include "platform/core/UrlText.h"
+
+#include <cctype>
 
 namespace ql::web {
 
@@ -9,6 +12,27 @@ namespace {
 std::string_view AfterScheme(const std::string& url) { return std::string_view(url).substr(UrlScheme(url).size() + 1); }
 
 }  // namespace
+
+std::string UndeclaredPageCharset(std::string_view page)
+{
+    if (IsValidUtf8(page))
+        return "";
+    const auto lower = [](std::string_view s) {
+        std::string out(s);
+        for (char& c : out)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return out;
+    };
+    const std::string text = lower(page);
+    if (text.starts_with("\xef\xbb\xbf") || text.starts_with("\xff\xfe") || text.starts_with("\xfe\xff"))
+        return "";
+    for (std::size_t at = text.find("<meta"); at != std::string::npos; at = text.find("<meta", at + 5)) {
+        const std::size_t end = text.find('>', at);
+        if (text.find("charset", at) < end)
+            return "";
+    }
+    return "windows-1252";
+}
 
 std::string ToPageSchemeUrl(const std::string& url)
 {

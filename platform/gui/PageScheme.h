@@ -3,7 +3,9 @@
 // policy that forbids every script of the page, so the markup reaches the document as written
 // (switching page scripts off in the engine's settings makes the parser drop <script>
 // elements, on... attributes and javascript: links, and a save would lose them).
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ql::web {
 
@@ -22,5 +24,14 @@ std::string PageSchemeUrlToFileUrl(const std::string& url);
 // read as "/" (pages written elsewhere link pictures as "!images\x.png"). "" when the URL is not
 // of the scheme, names no absolute path, or its escapes are malformed.
 std::string PageSchemeUrlToPath(const std::string& url);
+
+// Pages the program writes are UTF-8 unless they say otherwise.
+inline constexpr char kDefaultPageCharset[] = "UTF-8";
+// Pages larger than this are not looked into for their set (they are read as UTF-8).
+inline constexpr std::uint64_t kMaxServedPageBytes = 64ull << 20;
+// The set a page file is in when it does not say so, yet is no UTF-8 (the engine's default, in
+// which it would read such bytes as U+FFFD): "windows-1252" for such a page, "" for a page that
+// is UTF-8 or says its set (a byte-order mark or a declaration in a <meta> tag).
+std::string UndeclaredPageCharset(std::string_view page);
 
 }  // namespace ql::web

@@ -6,6 +6,7 @@
 // WebViewEnginePrint_wx.cpp and WebViewEngineFind_wx.cpp.
 #include "platform/core/ErrorLog.h"
 #include "platform/gui/OwnLoadGate.h"
+#include "platform/gui/PageScheme.h"
 #include "platform/gui/WebViewEngine_wx.h"
 
 #include <gtk/gtk.h>
@@ -76,6 +77,10 @@ struct WebViewEngine::Impl {
         loadFailed = false;
         gate.Expect(url);
     }
+
+    // Sets the set the next page is read in where it does not say (UndeclaredPageCharset), for a
+    // page file at `path` ("": markup of ours, UTF-8).
+    void ReadPagesIn(const std::string& path);
 
     // The view's signals (data: the Impl).
     static void OnDestroy(GtkWidget*, gpointer p);

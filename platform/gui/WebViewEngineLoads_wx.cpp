@@ -3,6 +3,8 @@
 #include "platform/gui/PageScheme.h"
 #include "platform/gui/WebViewEngineImpl_wx.h"
 
+#include "platform/core/SafeFile.h"
+
 namespace ql::web {
 
 void WebViewEngine::Impl::ServePage(WebKitURISchemeRequest* request, gpointer)
@@ -63,6 +65,18 @@ void WebViewEngine::Impl::ServePage(WebKitURISchemeRequest* request, gpointer)
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
     g_object_unref(in);
+}
+
+void WebViewEngine::Impl::ReadPagesIn(const std::string& path)
+{
+    // A page that does not say its set is read in the view's default one; our pages are UTF-8,
+    // but a page written elsewhere in a single-byte set would lose each such byte.
+    std::string charset;
+    if (!path.empty())
+        if (std::optional<std::string> bytes = ReadFileBytes(path, kMaxServedPageBytes))
+            charset = UndeclaredPageCharset(*bytes);
+    webkit_settings_set_default_charset(webkit_web_view_get_settings(native),
+                                        charset.empty() ? kDefaultPageCharset : charset.c_str());
 }
 
 void WebViewEngine::Impl::OnLoadChanged(WebKitWebView*, WebKitLoadEvent ev, gpointer p)
@@ -151,6 +165,10 @@ void WebViewEngine::Impl::OnProcessGone(WebKitWebView*, WebKitWebProcessTerminat
     auto* d = static_cast<Impl*>(p);
     d->hasDocument = false;
     ++d->generation;
+    d->gate.LoadEnded();
+    WebViewEngine* e = d->self;
+    if (e->OnProcessGone)
+        Guarded([&] { e->OnProcessGone(); });
 }
 
 void WebViewEngine::ServePagesWithoutScripts()
@@ -187,6 +205,7 @@ void WebViewEngine::Load(const std::string& url)
         if (!page.empty())
             target = page;
         d_->pageOverride.reset();
+        d_->ReadPagesIn(page.empty() ? "" : PageSchemeUrlToPath(page));
     }
     d_->StartOwnLoad(target);
     webkit_web_view_load_uri(d_->native, target.c_str());
@@ -206,6 +225,7 @@ void WebViewEngine::LoadHtml(const std::string& html, const std::string& baseUrl
         if (page.empty() && (baseUrl.empty() || baseUrl == "about:blank"))
             page = kPageSchemeBlank;
         d_->SetScriptMarkup(!page.empty());
+        d_->ReadPagesIn("");
         if (!page.empty()) {
             page = page.substr(0, page.find('#'));
             d_->pageOverride.emplace(page, html);

@@ -35,8 +35,7 @@ std::shared_ptr<WebViewEngine> WebViewEngine::Create(wxWindow* parent, std::stri
     WebKitSettings* s = webkit_web_view_get_settings(native);
     if (const char* ua = webkit_settings_get_user_agent(s))
         d->baseUserAgent = ua;
-    // Pages the program writes are UTF-8 unless they say otherwise.
-    webkit_settings_set_default_charset(s, "UTF-8");
+    webkit_settings_set_default_charset(s, kDefaultPageCharset);
     d->initialLoadDone = !webkit_web_view_is_loading(native);
     std::shared_ptr<WebViewEngine> engine(new WebViewEngine(std::move(d)));
     Impl* p = engine->d_.get();

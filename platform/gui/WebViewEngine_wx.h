@@ -123,6 +123,7 @@ public:
     std::function<void(const std::string& url)> OnLoaded;  // also after a failed load
     std::function<void(const std::string& url, const std::string& error)> OnLoadFailed;
     std::function<void(bool ok, const std::string& error)> OnPrintFinished;
+    std::function<void()> OnProcessGone;  // the page's process ended (crashed, killed); no document
 
     // Time a script may take before it counts as failed.
     int scriptTimeoutMs = 10000;

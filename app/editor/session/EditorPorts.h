@@ -12,6 +12,9 @@ namespace ql {
 
 class TreeNode;
 
+// The caption of the box that asks for a new node's title.
+inline constexpr char kInputTitleCaption[] = "Input Title:";
+
 // The editor's views, by page index.
 enum EditorView : int { kViewBrowse = 0, kViewHtml = 1, kViewText = 2 };
 
@@ -30,6 +33,8 @@ public:
     virtual bool HtmlBusy() const = 0;
     virtual bool HtmlIsDirty() const = 0;
     virtual std::string HtmlDocumentHtml() const = 0;  // the whole document; "" when none
+    // The character set the document was read in ("UTF-8", "GBK", "windows-1252" ...).
+    virtual std::string HtmlDocumentCharset() const = 0;
     virtual void HtmlLoadDocument(const std::string& file) = 0;
     virtual void HtmlNewDocument() = 0;
     virtual void HtmlLoadUrl(const std::string& url) = 0;

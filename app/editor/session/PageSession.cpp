@@ -6,6 +6,7 @@
 #include "foundation/VekBaseClass.h"
 #include "platform/core/ErrorLog.h"
 #include "platform/core/SafeFile.h"
+#include "platform/core/TextEncoding.h"
 
 #include <filesystem>
 #include <utility>
@@ -352,6 +353,16 @@ bool PageSession::SaveCurrentPage(const std::string& pageId)
             ReportSaveFailure();
             return false;
         }
+        // The page is written in the character set it was read in: what nobody edited keeps
+        // its bytes, and the page's own declaration stays true.
+        const std::string charset = views_.HtmlDocumentCharset();
+        std::optional<std::string> bytes = EncodeMarkup(text, charset);
+        if (!bytes) {
+            dialogs_.ShowMessage(std::string(kSavingFailed) + ": the page is in the character set \"" + charset +
+                                 "\", which Quillory cannot write. The edits stay in the view.");
+            return false;
+        }
+        text = std::move(*bytes);
     } else {
         text = views_.TextContent();
     }

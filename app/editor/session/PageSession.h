@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ql {
 
@@ -31,6 +32,8 @@ struct CollectionContext {
 inline constexpr char kSavingFailed[] = "Saving Failed";
 inline constexpr char kTextViewReadOnlyNote[] = " (read-only: the page could not be read)";
 inline constexpr char kPageBackupFile[] = "html.bak";
+// A box naming pictures that could not be kept lists this many.
+inline constexpr std::size_t kPicturesNamedAtMost = 20;
 inline constexpr char kOpenPageFilter[] = "*.html;*.htm|*.html;*.htm|*.txt|*.txt|*.*|*.*";
 
 class PageSession {
@@ -196,6 +199,8 @@ private:
     // The same, then shows it again; a failure is told instead.
     void TransformAndShowCurrentPage(std::string (*transform)(std::string_view));
     void FinishClipboardAppend(const ClipboardAppend& job);
+    // Tells the user which pictures stayed outside the images folder, and why.
+    void ReportPicturesNotKept(const std::vector<std::string>& addresses, const std::string& reason);
     std::string CollectionDir() const { return ctx_.settings.CollectionDir; }
 
     CollectionContext ctx_;

@@ -8,6 +8,7 @@
 #include "app/editor/session/PageText.h"
 #include "platform/core/SafeFile.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace ql {
@@ -110,7 +111,8 @@ void PageSession::LocalizeClipResources(bool withLinks)
         return;
     const std::string& url = ctx_.clipSourceUrl;
     bool changed = false;
-    bool rewritten = false;  // an address changed, if only made absolute
+    bool rewritten = false;     // an address changed, if only made absolute
+    bool keptAbsolute = false;  // a picture that could not be copied keeps its address
     std::string page = *source;
     const bool wholePage = job.end == std::string::npos;
     if (!ContainsNoCase(page, "<base ")) {
@@ -129,13 +131,17 @@ void PageSession::LocalizeClipResources(bool withLinks)
         // (which export and deletion read) are missing.
         if (!result.recordsSaved)
             ReportSaveFailure();
+        if (!result.notKept.empty())
+            ReportPicturesNotKept(result.notKept, result.notKeptReason);
         changed = result.changed;
         rewritten = result.html != page;
+        keptAbsolute = !result.notKept.empty();
         page = std::move(result.html);
     }
     // A whole page gets a base address instead when nothing was copied; an appended fragment
-    // cannot (it would re-point the older content), so its absolute addresses are kept.
-    if (changed || (rewritten && !wholePage) || job.source != job.target) {
+    // cannot (it would re-point the older content), so its absolute addresses are kept, as are
+    // those of pictures that could not be copied.
+    if (changed || (rewritten && (!wholePage || keptAbsolute)) || job.source != job.target) {
         if (!WritePageFile(job.target, page)) {
             ReportSaveFailure();
             return;
@@ -156,6 +162,22 @@ void PageSession::LocalizeClipResources(bool withLinks)
     }
     ExpectNewClip();
     views_.SwitchView(kViewBrowse, true);
+}
+
+void PageSession::ReportPicturesNotKept(const std::vector<std::string>& addresses, const std::string& reason)
+{
+    std::vector<std::string> unique;
+    for (const std::string& a : addresses)
+        if (std::find(unique.begin(), unique.end(), a) == unique.end())
+            unique.push_back(a);
+    std::string text = std::to_string(unique.size()) + " picture(s) could not be copied into " +
+                       ctx_.settings.ImagesDir + " (" + reason +
+                       "). The page shows them from their addresses, as long as these can be reached:";
+    for (std::size_t i = 0; i < unique.size() && i < kPicturesNamedAtMost; ++i)
+        text += "\r\n" + unique[i];
+    if (unique.size() > kPicturesNamedAtMost)
+        text += "\r\n... and " + std::to_string(unique.size() - kPicturesNamedAtMost) + " more";
+    dialogs_.ShowMessage(text);
 }
 
 }  // namespace ql

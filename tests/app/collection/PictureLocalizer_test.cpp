@@ -1,6 +1,7 @@
 #include "app/collection/PictureLocalizer.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/UrlCache.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UrlCacheWriter.h"
 
@@ -162,6 +163,36 @@ TEST_F(PictureLocalizerTest, OnlyRegularFilesWithinTheSizeCapAreCopied)
                  "file://" + temp.dir() + "pages/p.html", "P");
     EXPECT_EQ(r.html, "<img src=\"pipe.gif\"><img src=\"big.gif\"><img src=\"!images\\ok.gif\">");
     EXPECT_EQ(r.pictures, std::vector<std::string>{"ok.gif"});
+}
+
+// A copy that fails (here a full disk) keeps the picture's absolute address, so the page still
+// shows it online, and names it; only the pictures kept are listed in "images.ini".
+TEST_F(PictureLocalizerTest, APictureThatCannotBeCopiedKeepsItsAbsoluteAddressAndIsNamed)
+{
+    Cached("https://ex.org/d/big.png", "big.png", std::string(64 * 1024, 'B'));
+    Cached("https://ex.org/big.png?x=1&y", "big.png", std::string(64 * 1024, 'C'));
+    Cached("https://ex.org/d/small.png", "small.png", "S");
+    const std::string html = "<img src=\"big.png\"><img src=\"small.png\"><img src=\"../big.png?x=1&amp;y\">";
+    LocalizeResult r;
+    {
+        test::ScopedFileSizeLimit full(16 * 1024);
+        r = Run(html, "https://ex.org/d/page.html", "P");
+    }
+    EXPECT_EQ(r.html, "<img src=\"https://ex.org/d/big.png\"><img src=\"!images\\small.png\">"
+                      "<img src=\"https://ex.org/big.png?x=1&amp;y\">");
+    EXPECT_EQ(r.notKept, (std::vector<std::string>{"https://ex.org/d/big.png", "https://ex.org/big.png?x=1&y"}));
+    EXPECT_NE(r.notKeptReason.find("File too large"), std::string::npos) << r.notKeptReason;
+    EXPECT_EQ(r.pictures, std::vector<std::string>{"small.png"});
+    EXPECT_FALSE(fs::exists(images() + "big.png"));
+    EXPECT_EQ(IniFile(images() + "../images.ini", false).ReadSection("P"), std::vector<std::string>{"small.png"});
+
+    // A file where the images folder should be: nothing is copied, every address stays usable.
+    PictureLocalizer blocked(temp.write("Collection/notafolder", "x").string() + "/", nullptr,
+                             [this](const std::string& url, std::uint64_t, const std::string&) { return cache[url]; });
+    const std::string one = "<img src=\"small.png\">";
+    LocalizeResult b = blocked.Localize(one, 0, one.size(), "https://ex.org/d/", "P", false);
+    EXPECT_EQ(b.html, "<img src=\"https://ex.org/d/small.png\">");
+    EXPECT_EQ(b.notKept, std::vector<std::string>{"https://ex.org/d/small.png"});
 }
 
 TEST_F(PictureLocalizerTest, OnlyTheGivenRangeIsTouched)

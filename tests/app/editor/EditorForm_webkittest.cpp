@@ -87,6 +87,31 @@ TEST_F(EditorFormTest, BoldInTheHtmlViewIsSavedWhenTheNodeChanges)
     EXPECT_EQ(Page("Two").find("<b>"), std::string::npos);
 }
 
+// A page in another character set, declared or not, is edited and saved in that set: the
+// characters nobody touched keep their bytes.
+TEST_F(EditorFormTest, PagesInOtherCharsetsKeepTheirBytesWhenEdited)
+{
+    Write("One", "<html><head><meta charset=gb2312></head><body><p>page One \xC4\xE3\xBA\xC3</p></body></html>\r\n");
+    Write("Two", "<html><body><p>page Two caf\xE9 na\xEFve</p></body></html>\r\n");
+    ASSERT_NO_FATAL_FAILURE(Open());
+    form->ToolButton17Click(kViewHtml);
+    for (auto [name, text] : {std::pair<std::string, std::string>{"One", "page One \xC4\xE3\xBA\xC3"},
+                              {"Two", "page Two caf\xE9 na\xEFve"}}) {
+        Select(name);
+        ASSERT_TRUE(WaitFor([&] { return HtmlShows("page " + name); }));
+        form->HtmlEditor->ExecCommand(web::DECMD_SELECTALL, 2);
+        form->HtmlEditor->ExecCommand(web::DECMD_BOLD, 2);
+        ASSERT_TRUE(WaitFor([&] { return form->HtmlEditor->IsDirty(); }));
+        form->ToolButton14Click();
+        EXPECT_NE(Page(name).find("<b>" + text + "</b>"), std::string::npos) << Page(name);
+    }
+    EXPECT_NE(Page("One").find("<meta charset=\"gb2312\">"), std::string::npos) << Page("One");
+    // A UTF-8 page that says nothing is still read and written as UTF-8.
+    Write("Three", "<html><body><p>page Three caf\xC3\xA9</p></body></html>\r\n");
+    Select("Three");
+    ASSERT_TRUE(WaitFor([&] { return HtmlShows("page Three caf\xC3\xA9"); }));
+}
+
 TEST_F(EditorFormTest, TextViewEditsAreSaved)
 {
     ASSERT_NO_FATAL_FAILURE(Open());

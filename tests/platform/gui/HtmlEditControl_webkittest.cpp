@@ -16,6 +16,8 @@
 #include <wx/stopwatch.h>
 #include <wx/uiaction.h>
 
+#include <webkit2/webkit2.h>
+
 namespace ql::web {
 namespace {
 
@@ -95,6 +97,39 @@ TEST_F(HtmlEditControlTest, DocumentHtmlGivesThePageBackAsItWasWritten)
     EXPECT_EQ(saved("tail.html"), page + "<!-- tail -->\r\n");
     Load("again.html", page + "<!-- tail -->\r\n");
     EXPECT_EQ(saved("again.html"), page + "<!-- tail -->\r\n");
+}
+
+// Roads that show a page may ask for it while it is loading already, or supersede a load:
+// each ends with the last page asked for shown, not busy, and saved with its edits.
+TEST_F(HtmlEditControlTest, EveryLoadEndsShowingTheLastPageAskedFor)
+{
+    Load("a.html", "<html><body><p>page A</p></body></html>");
+    const std::string b = dir.write("b.html", "<html><body><p>page B</p></body></html>").string();
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1)
+            edit->NewDocument();
+        edit->LoadDocument(b);
+        edit->LoadDocument(b);
+        ASSERT_TRUE(test::PumpUntil([&] { return !edit->Busy(); })) << "round " << round;
+        EXPECT_NE(edit->DocumentHTML().find("page B"), std::string::npos) << edit->DocumentHTML();
+        edit->ExecCommand(DECMD_SELECTALL, 2);
+        edit->ExecCommand(DECMD_BOLD, 2);
+        ASSERT_TRUE(test::PumpUntil([&] { return edit->IsDirty(); }));
+        ASSERT_TRUE(edit->SaveDocument(b));
+        EXPECT_NE(dir.read("b.html").find("<b>page B</b>"), std::string::npos) << dir.read("b.html");
+        ASSERT_TRUE(dir.write("b.html", "<html><body><p>page B</p></body></html>").string() == b);
+    }
+}
+
+// A load whose page process ends before it answers is asked for again in a new process.
+TEST_F(HtmlEditControlTest, ALoadWhoseProcessEndsIsAskedForAgain)
+{
+    Load("a.html", "<html><body><p>page A</p></body></html>");
+    edit->LoadDocument(dir.write("b.html", "<html><body><p>page B</p></body></html>").string());
+    webkit_web_view_terminate_web_process(edit->Engine().Native());
+    ASSERT_TRUE(test::PumpUntil([&] { return !edit->Busy(); }));
+    ASSERT_TRUE(test::PumpUntil([&] { return edit->DocumentHTML().find("page B") != std::string::npos; }))
+        << edit->DocumentHTML();
 }
 
 TEST_F(HtmlEditControlTest, BoldSelectionIsLatchedAndMakesTheDocumentDirty)

@@ -31,6 +31,17 @@ TEST(PageSchemeTest, PathsAreDecodedAndBackslashesAreFolderSeparators)
     EXPECT_EQ(PageSchemeUrlToPath("file:///etc/passwd"), "");
 }
 
+TEST(PageSchemeTest, APageThatIsNoUtf8AndSaysNothingIsToldApart)
+{
+    EXPECT_EQ(UndeclaredPageCharset("<p>caf\xC3\xA9</p>"), "");
+    EXPECT_EQ(UndeclaredPageCharset("<p>caf\xE9 na\xEFve</p>"), "windows-1252");
+    EXPECT_EQ(UndeclaredPageCharset("<HEAD><META charset=gb2312></HEAD>\xC4\xE3"), "");
+    EXPECT_EQ(UndeclaredPageCharset("<meta http-equiv=\"Content-Type\" content=\"text/html; CHARSET=gb2312\">\xC4\xE3"),
+              "");
+    EXPECT_EQ(UndeclaredPageCharset("<meta name=x><p>charset \xE9</p>"), "windows-1252");  // not in a <meta>
+    EXPECT_EQ(UndeclaredPageCharset(std::string("\xFF\xFE<\0p\0", 6)), "");                // a byte-order mark says it
+}
+
 TEST(OwnLoadGateTest, OnlyTheRequestedLoadAndItsRedirectsPass)
 {
     OwnLoadGate gate;
@@ -45,6 +56,22 @@ TEST(OwnLoadGateTest, OnlyTheRequestedLoadAndItsRedirectsPass)
     gate.Expect("");
     EXPECT_TRUE(gate.Decide("about:blank", false));
     EXPECT_FALSE(gate.Decide("about:blank", false));
+
+    // Loads that supersede each other, one of them asked for twice: each passes once, in order.
+    for (const char* url :
+         {"quillory-page:blank", "quillory-page:///x.html", "quillory-page:///x.html", "quillory-page:blank"})
+        gate.Expect(url);
+    EXPECT_TRUE(gate.Decide("quillory-page:blank", false));
+    EXPECT_TRUE(gate.Decide("quillory-page:///x.html", false));
+    EXPECT_TRUE(gate.Decide("quillory-page:///x.html", false));
+    EXPECT_TRUE(gate.Decide("quillory-page:blank", false));
+    EXPECT_FALSE(gate.Expecting());
+    EXPECT_FALSE(gate.Decide("quillory-page:blank", false));
+    // The engine asks about the newest load first: the older one no longer passes.
+    gate.Expect("quillory-page:///a.html");
+    gate.Expect("quillory-page:///b.html");
+    EXPECT_TRUE(gate.Decide("quillory-page:///b.html", false));
+    EXPECT_FALSE(gate.Decide("quillory-page:///a.html", false));
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ struct FakeViews : PageViews {
     bool HtmlBusy() const override { return htmlBusy; }
     bool HtmlIsDirty() const override { return htmlDirty; }
     std::string HtmlDocumentHtml() const override { return htmlDocument; }
+    std::string htmlCharset = "UTF-8";
+    std::string HtmlDocumentCharset() const override { return htmlCharset; }
     void HtmlLoadDocument(const std::string& file) override
     {
         htmlLoadedFile = file;

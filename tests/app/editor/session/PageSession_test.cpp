@@ -32,6 +32,28 @@ TEST_F(PageSessionTest, SelectingANodeSavesTheOldPageAndShowsTheNewOne)
     EXPECT_EQ(tree.Selected(), b);
 }
 
+// The HTML view's document goes back in the set its page was read in; a set that cannot be
+// written keeps the edits in the view and the page as it was.
+TEST_F(PageSessionTest, TheHtmlViewSavesInThePagesCharset)
+{
+    TreeNode* a = AddPage(nullptr, "A", "A", "old\r\n");
+    views.active = kViewHtml;
+    window.SelectNode(a);
+    views.htmlDocument = "<meta charset=gb2312>\xE4\xBD\xA0\xE5\xA5\xBD\r\n";
+    views.htmlCharset = "GBK";
+    views.htmlDirty = true;
+    ASSERT_TRUE(session->SaveCurrentPage(""));
+    EXPECT_EQ(Page("A"), "<meta charset=gb2312>\xC4\xE3\xBA\xC3\r\n");
+
+    views.htmlCharset = "x-user-defined";
+    views.htmlDirty = true;
+    EXPECT_FALSE(session->SaveCurrentPage(""));
+    EXPECT_EQ(Page("A"), "<meta charset=gb2312>\xC4\xE3\xBA\xC3\r\n");
+    EXPECT_TRUE(views.htmlDirty);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find("x-user-defined"), std::string::npos);
+}
+
 TEST_F(PageSessionTest, AFailedSaveIsReportedAndKeepsTheEditsAndTheSelection)
 {
     TreeNode* a = AddPage(nullptr, "A", "A", "old a\r\n");
@@ -418,6 +440,25 @@ TEST_F(PageSessionTest, PicturesWaitingForAnotherPageLeaveTheCurrentOneAlone)
     session->ArmPictureLocalization(File("B"));
     session->dtDocumentComplete();
     EXPECT_EQ(Page("B"), "<a href=\"https://ex.org/y.html\">b</a>\r\n");
+    EXPECT_EQ(views.active, kViewBrowse);
+}
+
+TEST_F(PageSessionTest, PicturesThatCannotBeCopiedAreNamedAndKeptOnline)
+{
+    clipSourceUrl = "https://ex.org/";
+    temp.write("cache/a.png", "PNG");
+    cache["https://ex.org/a.png"] = temp.dir() + "cache/a.png";
+    temp.write("Collection/!images", "a file where the images folder belongs");
+    WritePage("A", "<p><img src=\"a.png\"><img src=\"a.png\"></p>\r\n");
+    session->PreparePageFile("A");
+    session->ArmPictureLocalization(File("A"));
+    views.active = kViewHtml;
+    session->dtDocumentComplete();
+    EXPECT_EQ(Page("A"), "<p><img src=\"https://ex.org/a.png\"><img src=\"https://ex.org/a.png\"></p>\r\n");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find("1 picture(s) could not be copied"), std::string::npos) << dialogs.messages[0];
+    EXPECT_NE(dialogs.messages[0].find("\r\nhttps://ex.org/a.png"), std::string::npos);
+    EXPECT_TRUE(ini->ReadSection("A").empty());
     EXPECT_EQ(views.active, kViewBrowse);
 }
 
