@@ -1,5 +1,4 @@
 #include "components/browserhost/WebHost_wx.h"
-#include "components/browserhost/WebHostDdeWindow.h"
 #include "components/browserhost/WebHostDialogs_wx.h"
 #include "platform/gui/SelectionWatch_wx.h"
 
@@ -8,7 +7,6 @@
 #include "platform/gui/WebViewEngine_wx.h"
 
 #include <gtk/gtk.h>
-#include <wx/app.h>
 #include <wx/sizer.h>
 #include <wx/toplevel.h>
 #include <wx/webview.h>
@@ -57,11 +55,6 @@ std::uintptr_t VirtualKeyOf(int key, bool& extended)
 
 TWebHost::TWebHost(wxWindow* parent, Launcher& launcher, wxWindowID id) : wxPanel(parent, id), TWebHostCore(launcher)
 {
-    // Other processes' conversations run on the GUI thread, as every message to a window does.
-    ddeWindow_ = std::make_unique<DdeWindow>(*this, [](const std::function<void()>& work) {
-        if (wxTheApp)
-            wxTheApp->CallAfter(work);
-    });
     engine_ = web::WebViewEngine::Create(this);
     if (!engine_)
         return;
@@ -85,7 +78,6 @@ TWebHost::TWebHost(wxWindow* parent, Launcher& launcher, wxWindowID id) : wxPane
 
 TWebHost::~TWebHost()
 {
-    ddeWindow_.reset();
     dialogWatch_.reset();
     UnwatchMoments();
     UnwatchClipboard();

@@ -30,7 +30,6 @@ namespace web {
 class WebViewEngine;
 class SelectionWatch;
 }  // namespace web
-class DdeWindow;
 
 class TWebHost : public wxPanel, public TWebHostCore {
 public:
@@ -95,7 +94,6 @@ private:
     void ReplaceCaptionOf(GtkWindow* dialog);
     void CloseRequested();
 
-    std::unique_ptr<DdeWindow> ddeWindow_;
     std::shared_ptr<web::WebViewEngine> engine_;
     wxWeakRef<wxTopLevelWindow> owner_;
     std::unique_ptr<DialogWatch> dialogWatch_;
