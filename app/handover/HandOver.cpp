@@ -1,5 +1,6 @@
 #include "app/handover/HandOver.h"
 
+#include "foundation/PageLimit.h"
 #include "foundation/VekBaseClass.h"
 #include "platform/core/SafeFile.h"
 
@@ -61,6 +62,9 @@ std::string HandOverFailureLine(HandOverSend result)
         return "quillory: the running Quillory did not take the clip (its drop zone is not listening); nothing was handed over.";
     case HandOverSend::Refused:
         return "quillory: the running Quillory refused the clip: the clip file given is no readable file.";
+    case HandOverSend::TooLarge:
+        return "quillory: the running Quillory refused the clip: the clip file is larger than a page may be (" +
+               std::to_string(kMaxPageBytes >> 20) + " MB).";
     case HandOverSend::Failed:
         break;
     }
@@ -69,7 +73,10 @@ std::string HandOverFailureLine(HandOverSend result)
 
 HandOverSend HandOverSendForReply(std::int64_t reply)
 {
-    return reply == static_cast<std::int64_t>(HandOverReply::Taken) ? HandOverSend::Delivered : HandOverSend::Refused;
+    if (reply == static_cast<std::int64_t>(HandOverReply::Taken))
+        return HandOverSend::Delivered;
+    return reply == static_cast<std::int64_t>(HandOverReply::ClipTooLarge) ? HandOverSend::TooLarge
+                                                                           : HandOverSend::Refused;
 }
 
 }  // namespace ql

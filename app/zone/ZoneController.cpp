@@ -5,6 +5,7 @@
 #include "app/editor/session/PageSession.h"
 #include "app/zone/StartupPlan.h"
 #include "app/zone/ZoneTargeting.h"
+#include "foundation/PageLimit.h"
 #include "foundation/VekCollectClass.h"
 #include "platform/core/ErrorLog.h"
 #include "platform/core/Launcher.h"
@@ -390,8 +391,12 @@ bool ZoneController::TakeHandOver(ClipHandOver h)
 std::int64_t ZoneController::HandOver(const std::string& text)
 {
     ClipHandOver h = ParseHandOverText(text);
-    if (!TakeHandOver(std::move(h)))
-        return static_cast<std::int64_t>(HandOverReply::NoClipFile);
+    const std::string file = h.File;
+    if (!TakeHandOver(std::move(h))) {
+        // The sender tells the user why: a clip beyond a page's size is readable, only too large.
+        const bool tooLarge = !file.empty() && GetFileSize(file) > static_cast<std::int64_t>(kMaxPageBytes);
+        return static_cast<std::int64_t>(tooLarge ? HandOverReply::ClipTooLarge : HandOverReply::NoClipFile);
+    }
     if (ZoneEditor* editor = EnsureEditorForm())
         Guarded([&] {
             editor->FormShow();
