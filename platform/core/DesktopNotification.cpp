@@ -61,9 +61,9 @@ Connection ConnectSessionBus()
 Reply Call(GDBusConnection* bus, const char* method, GVariant* args, const char* replyType, int timeoutMs)
 {
     GError* error = nullptr;
-    GVariant* reply =
-        g_dbus_connection_call_sync(bus, kService, kPath, kService, method, args, G_VARIANT_TYPE(replyType),
-                                    G_DBUS_CALL_FLAGS_NONE, timeoutMs, nullptr, &error);
+    GVariant* reply = g_dbus_connection_call_sync(bus, kService, kPath, kService, method, args,
+                                                  G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, timeoutMs, nullptr,
+                                                  &error);
     if (error)
         g_error_free(error);
     return Reply(reply);
@@ -93,14 +93,14 @@ bool SendDesktopNotification(const std::string& summary, const std::string& body
     if (!bus)
         return false;
     gchar* shown = TakesBodyMarkup(bus.get(), timeoutMs) ? g_markup_escape_text(body.c_str(), -1)
-                                                        : g_strdup(body.c_str());
+                                                         : g_strdup(body.c_str());
     GVariantBuilder actions, hints;
     g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
     // Application, no notification replaced, no icon, summary, body, no actions, no hints, the
     // service's own display time.
-    GVariant* args = g_variant_new("(susssasa{sv}i)", summary.c_str(), 0u, "", summary.c_str(), shown, &actions,
-                                   &hints, -1);
+    GVariant* args = g_variant_new("(susssasa{sv}i)", summary.c_str(), 0u, "", summary.c_str(), shown, &actions, &hints,
+                                   -1);
     g_free(shown);
     const bool taken = Call(bus.get(), "Notify", args, "(u)", timeoutMs) != nullptr;
     g_dbus_connection_close_sync(bus.get(), nullptr, nullptr);

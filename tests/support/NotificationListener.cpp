@@ -91,7 +91,9 @@ struct NotificationListener::Impl {
             [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant* parameters,
                GDBusMethodInvocation* invocation,
                gpointer self) { static_cast<Impl*>(self)->Handle(method, parameters, invocation); },
-            nullptr, nullptr, {}};
+            nullptr,
+            nullptr,
+            {}};
         guint object = g_dbus_connection_register_object(bus, "/org/freedesktop/Notifications", node->interfaces[0],
                                                          &vtable, this, nullptr, nullptr);
         guint owner = g_bus_own_name_on_connection(

@@ -23,7 +23,9 @@
 #include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/splitter.h>
+#include <wx/stopwatch.h>
 #include <wx/textctrl.h>
+#include <wx/textdlg.h>
 #include <wx/tglbtn.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
@@ -463,6 +465,46 @@ TEST_F(EditorClicksTest, HtmlCommandBarsRunWhenClicked)
 
 // The caret moved with the keys through bold, listed, centred and plain text: the pressed
 // states and the font boxes follow it.
+// Link on a selected word with the control's own prompt, answered with the keyboard: the
+// prompt takes the focus while it asks, and the word still becomes the link.
+TEST_F(EditorClicksTest, LinkThroughTheRealPromptLinksTheSelectedWord)
+{
+    Write("One", "<html><body><p>one two three</p></body></html>\r\n");
+    ASSERT_NO_FATAL_FAILURE(OpenAtDefaultSize());
+    ASSERT_NO_FATAL_FAILURE(ClickView(kViewHtml));
+    ASSERT_TRUE(WaitFor([&] { return HtmlShows("three"); }));
+    // The word selected with the keyboard, as a user does.
+    ASSERT_NO_FATAL_FAILURE(ClickInHtml("three", 1));
+    input.Key("Home");
+    for (int i = 0; i < 4; ++i)
+        input.Key("Right");
+    for (int i = 0; i < 3; ++i)
+        input.Key("Right", {"Shift_L"});
+    ASSERT_TRUE(WaitFor([&] { return Js("getSelection().toString()", form->HtmlEditor->Engine()) == "two"; }, 3000));
+    wxTimer keys;
+    wxStopWatch watch;
+    keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxWindow* focus = wxWindow::FindFocus();
+        if (focus && dynamic_cast<wxTextEntryDialog*>(wxGetTopLevelParent(focus))) {
+            keys.Stop();
+            input.Key("End");
+            input.Type("example");
+            input.Key("Return");
+        } else if (watch.Time() > 10000) {  // never focused: the test fails instead of hanging
+            keys.Stop();
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* d = dynamic_cast<wxTextEntryDialog*>(w); d && d->IsModal())
+                    d->EndModal(wxID_CANCEL);
+        }
+    });
+    keys.Start(30);
+    ASSERT_NO_FATAL_FAILURE(ClickTool(form->ToolBar1, form->CommandBars().ToolId(Tag::Anchor), "Link"));
+    EXPECT_TRUE(WaitFor([&] {
+        return HtmlDoc().find(R"(<p>one <a href="http://example">two</a> three</p>)") != std::string::npos;
+    })) << HtmlDoc();
+    keys.Stop();
+}
+
 TEST_F(EditorClicksTest, TheBarsFollowTheCaret)
 {
     Write(
