@@ -660,6 +660,31 @@ TEST_F(EditorClicksTest, TheWidthButtonCyclesTheTreeAndThePointerStaysOnIt)
 
 // Each view at the default size, every tool of its bars shown whole; the screenshots of the
 // window go to <build>/artifacts/.
+// A narrow window (575 pixels) still shows the Browse view's two caption buttons whole.
+TEST_F(EditorClicksTest, TheBrowseCaptionButtonsStayWholeInANarrowWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenAtDefaultSize());
+    ASSERT_NO_FATAL_FAILURE(ClickView(kViewBrowse));
+    form->SetSize(wxSize(575, form->GetSize().y));
+    ASSERT_TRUE(WaitFor([&] { return form->GetSize().x == 575; }));
+    std::vector<wxButton*> buttons;
+    for (wxWindow* child : form->UnicodePanel->GetChildren())
+        if (auto* b = dynamic_cast<wxButton*>(child))
+            buttons.push_back(b);
+    ASSERT_EQ(buttons.size(), 2u);
+    const wxRect bar = form->ToolBar3->GetScreenRect();
+    for (wxButton* b : buttons)
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const wxRect r = b->GetScreenRect();
+                return r.width >= b->GetBestSize().x && bar.Contains(r);
+            },
+            3000))
+            << b->GetLabel() << " at " << b->GetScreenRect().x << "+" << b->GetScreenRect().width << " in " << bar.x
+            << "+" << bar.width;
+    EXPECT_TRUE(test::SaveArtifact(test::GrabScreen(form->GetRect()), "editor-browse-575.png"));
+}
+
 TEST_F(EditorClicksTest, EachViewAtTheDefaultSizeShowsAllItsTools)
 {
     ASSERT_NO_FATAL_FAILURE(OpenAtDefaultSize());
