@@ -68,12 +68,25 @@ TWebHost::TWebHost(wxWindow* parent, Launcher& launcher, wxWindowID id) : wxPane
     owner_ = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(parent));
     if (owner_) {
         owner_->Bind(wxEVT_ACTIVATE, &TWebHost::OnOwnerActivate, this);
+        owner_->Bind(wxEVT_MENU_CLOSE, &TWebHost::OnOwnerMenuClosed, this);
         WatchDialogs();
     }
     WatchMoments();
     WatchClipboard();
     WatchDrags();
     WatchServiceRequests();
+}
+
+// Where no compositor keeps the windows' contents, a menu's window leaves its picture on the
+// view when it goes, and the engine does not draw over it by itself: the window is drawn anew.
+void TWebHost::OnOwnerMenuClosed(wxMenuEvent& event)
+{
+    event.Skip();
+    // Once the menu's window is gone, which is after this event.
+    CallAfter([owner = owner_] {
+        if (owner && owner->GetHandle())
+            gtk_widget_queue_draw(owner->GetHandle());
+    });
 }
 
 TWebHost::~TWebHost()
@@ -86,6 +99,8 @@ TWebHost::~TWebHost()
         g_signal_handlers_disconnect_by_data(engine_->Native(), this);
     if (owner_)
         owner_->Unbind(wxEVT_ACTIVATE, &TWebHost::OnOwnerActivate, this);
+    if (owner_)
+        owner_->Unbind(wxEVT_MENU_CLOSE, &TWebHost::OnOwnerMenuClosed, this);
     if (engine_) {
         engine_->ExposeExternal(nullptr);
         engine_->OnContextMenu = nullptr;

@@ -89,6 +89,7 @@ private:
     void OnKey(wxKeyEvent& event);
     void OnFocus(wxFocusEvent& event);
     void OnOwnerActivate(wxActivateEvent& event);
+    void OnOwnerMenuClosed(wxMenuEvent& event);
     void WindowActivated(GtkWindow* window);
     void OtherProgramActivated(unsigned long window);
     void ReplaceCaptionOf(GtkWindow* dialog);

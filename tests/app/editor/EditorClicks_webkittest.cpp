@@ -660,6 +660,45 @@ TEST_F(EditorClicksTest, TheWidthButtonCyclesTheTreeAndThePointerStaysOnIt)
 
 // Each view at the default size, every tool of its bars shown whole; the screenshots of the
 // window go to <build>/artifacts/.
+// A menu that opened over the Browse view leaves no patch of itself: the view is whole again
+// soon after it closed.
+TEST_F(EditorClicksTest, TheBrowseViewIsRepaintedAfterAMenuClosed)
+{
+    Write("One", "<html><body style=\"background: #ff0000\"></body></html>\r\n");
+    ASSERT_NO_FATAL_FAILURE(OpenAtDefaultSize());
+    ASSERT_NO_FATAL_FAILURE(ClickView(kViewBrowse));
+    auto allRed = [&] {
+        const wxImage shot = test::Grab(form->web);
+        return !test::AnyPixel(shot, wxRect(shot.GetSize()).Deflate(20),
+                               [](int r, int g, int b) { return r < 200 || g > 60 || b > 60; });
+    };
+    ASSERT_TRUE(WaitFor(allRed, 5000));
+    wxMenu menu;
+    for (int i = 0; i < 12; ++i)
+        menu.Append(wxID_HIGHEST + 100 + i, "A menu item long enough to cover part of the page");
+    bool open = false;
+    auto opened = [&](wxMenuEvent& e) {
+        open = true;
+        e.Skip();
+    };
+    form->Bind(wxEVT_MENU_OPEN, opened);
+    wxTimer keys;
+    keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (open) {
+            keys.Stop();
+            input.Key("Escape");
+        }
+    });
+    keys.Start(30);
+    form->PopupMenu(&menu, form->ScreenToClient(form->web->GetScreenPosition() + wxPoint(40, 40)));
+    keys.Stop();
+    form->Unbind(wxEVT_MENU_OPEN, opened);
+    ASSERT_TRUE(open);
+    wxStopWatch closed;
+    EXPECT_TRUE(WaitFor(allRed, 1000)) << closed.Time() << " ms";
+    EXPECT_TRUE(test::SaveArtifact(test::Grab(form->web), "browse-after-menu.png"));
+}
+
 // A narrow window (575 pixels) still shows the Browse view's two caption buttons whole.
 TEST_F(EditorClicksTest, TheBrowseCaptionButtonsStayWholeInANarrowWindow)
 {
