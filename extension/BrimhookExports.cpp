@@ -18,7 +18,7 @@ namespace {
 const CaptureServices& LibraryServices()
 {
     static DetachedLauncher launcher;
-    static DesktopMessages messages(launcher);
+    static DesktopMessages messages;
     static const CaptureServices services{launcher, messages,
                                           [](const std::string& url) { return FindUrlCacheFile(url, kMaxPageBytes); }};
     return services;

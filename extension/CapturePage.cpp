@@ -87,18 +87,10 @@ bool copyCachedPage(const std::string& cacheFile, const std::string& clip, std::
     return SaveTextToFile(text, clip);
 }
 
-}  // namespace
-
-std::string HandOverUnusableMessage(const std::string& why) { return "Quillory cannot take the clip: " + why + "."; }
-
-HRESULT CapturePage(IHTMLDocument2* doc, TCaptureMode mode, const CaptureServices& services)
+// Steps 3 to 5 of a capture: the selection or the whole page into the clip file.
+HRESULT WriteClip(IHTMLDocument2* doc, TCaptureMode mode, const std::string& clip,
+                  const std::function<std::string(const std::string&)>& findUrlCacheFile, std::uint64_t maxPageBytes)
 {
-    const std::string clip = ClipFilePath();
-    if (!EmptyClipFile(clip))
-        return E_FAIL;
-    if (!doc)
-        return S_OK;
-
     HRESULT hr = S_OK;
     if (mode == TCaptureMode::SelectionOrPage) {
         mode = TCaptureMode::WholePage;
@@ -116,8 +108,8 @@ HRESULT CapturePage(IHTMLDocument2* doc, TCaptureMode mode, const CaptureService
         std::u16string url;
         if (FAILED(hr = doc->get_URL(&url)))
             return hr;
-        std::string cached = services.findUrlCacheFile ? services.findUrlCacheFile(Utf8FromWide(url)) : "";
-        if (!copyCachedPage(cached, clip, services.maxPageBytes)) {
+        std::string cached = findUrlCacheFile ? findUrlCacheFile(Utf8FromWide(url)) : "";
+        if (!copyCachedPage(cached, clip, maxPageBytes)) {
             std::string html;
             if (FAILED(hr = bodyOuterHtml(doc, html)))
                 return hr;
@@ -137,24 +129,62 @@ HRESULT CapturePage(IHTMLDocument2* doc, TCaptureMode mode, const CaptureService
         }
     }
 
+    return S_OK;
+}
+
+}  // namespace
+
+std::string HandOverUnusableMessage(const std::string& why) { return "Quillory cannot take the clip: " + why + "."; }
+
+std::string ClipTooLargeMessage()
+{
+    return HandOverUnusableMessage("the clip is larger than the " + std::to_string(kMaxPageBytes >> 20) +
+                                   " MB a page may hold");
+}
+
+std::string NotStartedMessage(const std::string& exe)
+{
+    return "Quillory could not be started: " + exe + " is not a program that can be run.";
+}
+
+HRESULT CapturePage(IHTMLDocument2* doc, TCaptureMode mode, const CaptureServices& services)
+{
+    std::string why;
+    const std::string clip = ClipFilePath(&why);
+    if (clip.empty()) {
+        // Nothing can be captured here until the folder is mended: the user learns which.
+        services.messages.ShowMessage(HandOverUnusableMessage(why));
+        return E_FAIL;
+    }
+    if (!EmptyClipFile(clip))
+        return E_FAIL;
+    if (!doc)
+        return S_OK;
+
+    HRESULT hr = WriteClip(doc, mode, clip, services.findUrlCacheFile, services.maxPageBytes);
+    if (FAILED(hr))
+        return hr;
+
     std::u16string url, title;
     if (FAILED(hr = doc->get_URL(&url)) || FAILED(hr = doc->get_title(&title)))
         return hr;
     std::int64_t reply = 0;
     if (SendCopyData(kHandOverWindowClass, clip + "\r\n" + oneLine(url) + "\r\n" + oneLine(title), 0, 0, &reply)) {
-        // Taken, or refused by a Quillory that could not read the clip file or has too many
-        // clips waiting: then nothing was stored, and the user is told so rather than left to
-        // think it was.
+        // Taken, or refused by a Quillory that could not read the clip file, found it too large or
+        // has too many clips waiting: then nothing was stored, and the user is told so rather than
+        // left to think it was.
         if (reply == static_cast<std::int64_t>(HandOverReply::Busy))
             services.messages.ShowMessage(
                 HandOverUnusableMessage("too many clips wait for their Save homepage dialog; capture it again later"));
+        else if (reply == static_cast<std::int64_t>(HandOverReply::ClipTooLarge))
+            services.messages.ShowMessage(ClipTooLargeMessage());
         else if (reply != static_cast<std::int64_t>(HandOverReply::Taken))
             services.messages.ShowMessage(HandOverUnusableMessage("it could not read the clip file " + clip));
         return S_OK;
     }
     // A Quillory started now could not be reached either, and the next capture would start
     // another: the user learns what to mend instead.
-    if (std::string why; CopyDataSocketPath(kHandOverWindowClass, &why).empty()) {
+    if (CopyDataSocketPath(kHandOverWindowClass, &why).empty()) {
         services.messages.ShowMessage(HandOverUnusableMessage(why));
         return S_OK;
     }
@@ -163,8 +193,11 @@ HRESULT CapturePage(IHTMLDocument2* doc, TCaptureMode mode, const CaptureService
     if (FileExists(exe)) {
         if (FAILED(hr = doc->get_URL(&url)) || FAILED(hr = doc->get_title(&title)))
             return hr;
-        services.launcher.Spawn({exe, clip, oneLine(url), oneLine(title)});
-        return S_OK;
+        if (services.launcher.Spawn({exe, clip, oneLine(url), oneLine(title)}))
+            return S_OK;
+        // Registered, but no program starts from it: nothing would happen and nothing be said.
+        services.messages.ShowMessage(NotStartedMessage(exe));
+        return E_FAIL;
     }
     services.messages.ShowMessage(kNotInstalledMessage);
     return S_OK;

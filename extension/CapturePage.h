@@ -25,6 +25,10 @@ inline constexpr char kProgramValue[] = "exe";
 inline constexpr char kNotInstalledMessage[] = "Quillory not properly installed, Please install Quillory again.";
 // What the user is told instead when no hand-over can work here (`why`: which folder is wrong).
 std::string HandOverUnusableMessage(const std::string& why);
+// What the user is told when the running Quillory refuses a clip larger than a page may be.
+std::string ClipTooLargeMessage();
+// What the user is told when the registered program `exe` exists but cannot be started.
+std::string NotStartedMessage(const std::string& exe);
 
 // What a capture talks to besides the clip file, the registry store and the hand-over
 // transport. The library's own are in DefaultCaptureServices(); tests pass fakes.
@@ -40,8 +44,9 @@ struct CaptureServices {
 // Runs one capture of `doc` (nullptr: no document) in `mode`. S_OK once the clip was handed
 // over, Quillory was started, or the "not installed" message (or, where no hand-over can work or
 // the running Quillory refused the clip, the message saying why) was shown; a failing result, with
-// nothing handed over or started, when the clip file could not be written or a call on the
-// document failed.
+// nothing handed over or started, when the clip file could not be written, a call on the
+// document failed, there is no usable runtime folder or the registered program does not start
+// (the last two with a message saying why).
 com::HRESULT CapturePage(com::IHTMLDocument2* doc, TCaptureMode mode, const CaptureServices& services);
 
 }  // namespace ql::brimhook

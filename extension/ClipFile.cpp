@@ -8,9 +8,9 @@
 
 namespace ql::brimhook {
 
-std::string ClipFilePath()
+std::string ClipFilePath(std::string* error)
 {
-    std::string dir = RuntimeDir();
+    std::string dir = RuntimeDir(error);
     return dir.empty() ? "" : dir + kClipFileName;
 }
 

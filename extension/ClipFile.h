@@ -7,8 +7,9 @@ namespace ql::brimhook {
 
 inline constexpr char kClipFileName[] = "qltemp.html";
 
-// The absolute path of the clip file, or "" when there is no usable runtime folder.
-std::string ClipFilePath();
+// The absolute path of the clip file, or "" when there is no usable runtime folder (`error`
+// then names the folder and what is wrong with it).
+std::string ClipFilePath(std::string* error = nullptr);
 
 // Creates the clip file or empties it, with mode 0600. Refuses (false) a symbolic link, anything
 // but a regular file and a file of another user; such a path is left as it is.

@@ -7,8 +7,9 @@ namespace ql {
 
 enum class HandOverReply : std::int64_t {
     Taken = 0,
-    NoClipFile = 1,  // refused: the message names no readable clip file
-    Busy = 2,        // refused: as many clips as may wait for their dialog already do
+    NoClipFile = 1,    // refused: the message names no readable clip file
+    Busy = 2,          // refused: as many clips as may wait for their dialog already do
+    ClipTooLarge = 3,  // refused: the clip file is larger than a page may be (kMaxPageBytes)
 };
 
 }  // namespace ql

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include <unistd.h>
 
@@ -71,8 +72,9 @@ std::string PostFormPage(const std::string& url, const std::string& post)
 namespace {
 
 // The page that posts the data, in the runtime folder (private to the user). Pages of earlier
-// requests go once they are a minute old: the browser has read them by then.
-std::string WritePostPage(const std::string& url, const std::string& post)
+// requests left by a program that ended before removing them go once they are older than a
+// page is kept: the browser has read them by then.
+std::string WritePostPage(const std::string& url, const std::string& post, std::chrono::milliseconds keepPage)
 {
     const std::string dir = RuntimeDir();
     if (dir.empty())
@@ -81,8 +83,7 @@ std::string WritePostPage(const std::string& url, const std::string& post)
     std::error_code ec;
     const auto now = fs::file_time_type::clock::now();
     for (const auto& e : fs::directory_iterator(dir, ec))
-        if (e.path().filename().string().rfind("post-", 0) == 0 &&
-            now - e.last_write_time(ec) > std::chrono::minutes(1))
+        if (e.path().filename().string().rfind("post-", 0) == 0 && now - e.last_write_time(ec) > keepPage)
             fs::remove(e.path(), ec);
     static std::atomic<unsigned> serial{0};  // unique names also when two threads send at once
     const std::string path = dir + "post-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) + ".html";
@@ -91,14 +92,24 @@ std::string WritePostPage(const std::string& url, const std::string& post)
 
 }  // namespace
 
-bool OpenInNewBrowser(const std::string& url, const std::string& post, Launcher& launcher)
+bool OpenInNewBrowser(const std::string& url, const std::string& post, Launcher& launcher,
+                      std::chrono::milliseconds keepPage)
 {
     std::string scheme = UrlScheme(url);
     if (!post.empty()) {
         if (scheme != "http" && scheme != "https")
             return false;
-        const std::string page = WritePostPage(url, post);
-        return !page.empty() && launcher.OpenWithDesktop(page);
+        const std::string page = WritePostPage(url, post, keepPage);
+        if (page.empty())
+            return false;
+        const bool opened = launcher.OpenWithDesktop(page);
+        // The data stays no longer than the browser needs: a thread of its own removes the page
+        // (its copy of the path is all it holds).
+        std::thread([page, keepPage, opened] {
+            std::this_thread::sleep_for(opened ? keepPage : std::chrono::milliseconds(0));
+            ::unlink(page.c_str());
+        }).detach();
+        return opened;
     }
     bool allowed = scheme == "http" || scheme == "https" || scheme == "file" || (!url.empty() && url[0] == '/');
     if (!allowed)

@@ -6,6 +6,7 @@
 #include "platform/core/WindowActivator.h"
 #include "platform/core/com/Dispatch.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -17,6 +18,9 @@ inline constexpr std::uint32_t BrowserUrlCurrentWindow = 0x8888;
 
 // The text of the URL message: the URL alone, or URL + " = " + POST data when there is some.
 std::string BrowserUrlMessage(const std::string& url, const std::string& post);
+
+// How long the page that posts a form is kept for the browser to read.
+inline constexpr std::chrono::milliseconds kPostPageLifetime{60000};
 
 // Shows the URL in the maker's browser (two tries) or else in the desktop's browser. False
 // when neither took it.
@@ -30,8 +34,10 @@ bool SendUrlToBrowserWindow(const std::string& url, const std::string& post, boo
 // absolute file paths are opened. With POST data (http and https only) the browser is given a
 // page of the runtime folder that posts the data to the URL as a form
 // (application/x-www-form-urlencoded) as soon as it opens. False when refused or the launch
-// failed.
-bool OpenInNewBrowser(const std::string& url, const std::string& post, Launcher& launcher);
+// failed. The page is removed once the browser has had `keepPage` to read it (and by the next
+// POST, should the program end first).
+bool OpenInNewBrowser(const std::string& url, const std::string& post, Launcher& launcher,
+                      std::chrono::milliseconds keepPage = kPostPageLifetime);
 // That page: one hidden field per name=value pair of the POST data (percent-decoded; the
 // browser encodes them again), sent in UTF-8.
 std::string PostFormPage(const std::string& url, const std::string& post);

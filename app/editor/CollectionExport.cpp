@@ -143,6 +143,9 @@ IndexPageWriter::IndexPageWriter(const ExportPaths& paths, bool wholeTree, std::
     if (!wholeTree_)
         exporter_ = std::make_unique<PageExporter>(paths_, exportDir_);
     lines_.push_back("<html>");
+    // The titles are written as they are kept, in UTF-8: without saying so a browser reads them
+    // in its own default code page.
+    lines_.push_back(kIndexCharsetLine);
 }
 
 void IndexPageWriter::AddIndexEntries(const TreeNode& node)

@@ -72,7 +72,10 @@ SaveAsTarget SaveAsTargetFor(const std::string& confirmedPath);
 // The name the save dialog proposes for a node.
 std::string SaveAsProposal(const TreeNode& node);
 
-// The index page of a run: "<html>", one nested entry per node, "</html>".
+// The index page's second line: the titles are UTF-8.
+inline constexpr char kIndexCharsetLine[] = "<meta charset=\"utf-8\">";
+
+// The index page of a run: "<html>", the charset line, one nested entry per node, "</html>".
 class IndexPageWriter {
 public:
     // wholeTree: the index lies in the collection folder and links the pages in place;

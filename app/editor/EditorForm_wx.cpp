@@ -331,11 +331,13 @@ void TEditorForm::CreateBrowseSheet()
     UnicodePanel->SetSizer(unicodeSizer);
     // ToolBar3Resize: the panel takes the toolbar's width right of its left position.
     CreateBrowseTools();
-    // Our toolkit's tools are wider than the original's: the panel starts after the last one.
-    BrowseTools->SetMinSize(wxSize(std::max(FromDIP(kUnicodePanelLeft), BrowseTools->GetBestSize().x), -1));
+    // The tools take the room left of the two buttons, at least the panel's left position: in a
+    // narrow window the bar folds its last tools into its overflow menu, and the buttons stay
+    // whole at the right.
+    BrowseTools->SetMinSize(wxSize(FromDIP(kUnicodePanelLeft), -1));
     auto* toolBar3Sizer = new wxBoxSizer(wxHORIZONTAL);
-    toolBar3Sizer->Add(BrowseTools, 0, wxALIGN_CENTER_VERTICAL);
-    toolBar3Sizer->Add(UnicodePanel, 1, wxEXPAND | wxRIGHT, 5);
+    toolBar3Sizer->Add(BrowseTools, 1, wxALIGN_CENTER_VERTICAL);
+    toolBar3Sizer->Add(UnicodePanel, 0, wxEXPAND | wxRIGHT, 5);
     ToolBar3->SetSizer(toolBar3Sizer);
     CreateWebHost();
     tbSheetes3->GetSizer()->Add(ToolBar3, 0, wxEXPAND);

@@ -1,5 +1,6 @@
 #include "app/handover/HandOver.h"
 
+#include "foundation/PageLimit.h"
 #include "foundation/VekBaseClass.h"
 #include "platform/core/SafeFile.h"
 
@@ -64,6 +65,9 @@ std::string HandOverFailureLine(HandOverSend result)
     case HandOverSend::Busy:
         return "quillory: the running Quillory refused the clip: too many clips wait for their Save homepage "
                "dialog; nothing was handed over, try again once they are saved.";
+    case HandOverSend::TooLarge:
+        return "quillory: the running Quillory refused the clip: the clip file is larger than a page may be (" +
+               std::to_string(kMaxPageBytes >> 20) + " MB).";
     case HandOverSend::Failed:
         break;
     }
@@ -74,7 +78,14 @@ HandOverSend HandOverSendForReply(std::int64_t reply)
 {
     if (reply == static_cast<std::int64_t>(HandOverReply::Taken))
         return HandOverSend::Delivered;
-    return reply == static_cast<std::int64_t>(HandOverReply::Busy) ? HandOverSend::Busy : HandOverSend::Refused;
+    switch (static_cast<HandOverReply>(reply)) {
+    case HandOverReply::Busy:
+        return HandOverSend::Busy;
+    case HandOverReply::ClipTooLarge:
+        return HandOverSend::TooLarge;
+    default:
+        return HandOverSend::Refused;
+    }
 }
 
 }  // namespace ql

@@ -31,7 +31,7 @@ ClipHandOver ParseHandOverText(std::string_view text);
 // from `cwd` becomes absolute. Anything else (absolute paths, "forcehide", missing files) stays.
 std::string AbsoluteClipPath(const std::string& arg, const std::string& cwd);
 
-enum class HandOverSend { Delivered, NoReceiver, Failed, Refused, Busy };
+enum class HandOverSend { Delivered, NoReceiver, Failed, Refused, Busy, TooLarge };
 
 // The second start's hand-over. While the first instance holds the lock but does not listen
 // yet (it is still starting), tries again every `retryMs` until `patienceMs` have passed.

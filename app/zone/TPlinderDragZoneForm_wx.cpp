@@ -349,7 +349,10 @@ void TPlinderDragZoneForm::BuildControls()
     TV2->SetIndent(19);
     SetCollectionTreeImages(TV2);
     GiveZoneTreeItsManners(TV2);
-    StatusBar1 = new wxStaticText(Panel2, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxST_ELLIPSIZE_END);
+    // The panel gives the status line its width: a new text must not widen it past the panel
+    // (where it would be cut off mid-word) but end in an ellipsis.
+    StatusBar1 = new wxStaticText(Panel2, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
+                                  wxST_ELLIPSIZE_END | wxST_NO_AUTORESIZE);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(DPanel1, 0, wxEXPAND);
     sizer->Add(TV2, 1, wxEXPAND);

@@ -6,6 +6,7 @@
 #include "app/zone/KeptClips.h"
 #include "app/zone/StartupPlan.h"
 #include "app/zone/ZoneTargeting.h"
+#include "foundation/PageLimit.h"
 #include "foundation/VekCollectClass.h"
 #include "platform/core/ErrorLog.h"
 #include "platform/core/Launcher.h"
@@ -469,7 +470,13 @@ void ZoneController::KeepWaitingClips()
 
 std::int64_t ZoneController::HandOver(const std::string& text)
 {
-    const HandOverReply reply = TakeHandOver(ParseHandOverText(text));
+    ClipHandOver h = ParseHandOverText(text);
+    const std::string file = h.File;
+    HandOverReply reply = TakeHandOver(std::move(h));
+    // The sender tells the user why: a clip beyond a page's size is readable, only too large.
+    if (reply == HandOverReply::NoClipFile && !file.empty() &&
+        GetFileSize(file) > static_cast<std::int64_t>(kMaxPageBytes))
+        reply = HandOverReply::ClipTooLarge;
     if (reply != HandOverReply::Taken)
         return static_cast<std::int64_t>(reply);
     if (ZoneEditor* editor = EnsureEditorForm())

@@ -1,5 +1,4 @@
 #include "components/browserhost/WebHostDde.h"
-#include "components/browserhost/WebHostDdeWindow.h"
 
 #include "foundation/VekBaseClass.h"
 #include "platform/core/SafeFile.h"
@@ -331,8 +330,6 @@ bool DdeShellLauncher::OpenWithDesktop(const std::string& urlOrPath)
         std::string topic = ReadRegString(RegRoot::ClassesRoot, key + "\\topic", "");
         std::string command = ExpandDdeTemplate(templ, urlOrPath);
         DdeReply reply = DdeExecuteCommand(application, topic, command);
-        if (!reply.answered)
-            reply = DdeExecuteInOtherProcesses(application, topic, command);
         if (reply.answered)
             return reply.ack;
     }

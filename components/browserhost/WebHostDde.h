@@ -1,9 +1,9 @@
 #pragma once
 // The shell-verb DDE service of the browser host: the names read from the registry, the
 // command parsers, the conversation with the servers of this process and the in-process
-// stand-in for the shell's shared memory blocks. Other processes reach a host through its
-// DdeWindow (WebHostDdeWindow.h). A launcher that finds a DDE application registered for a verb
-// asks the servers first (DdeShellLauncher).
+// stand-in for the shell's shared memory blocks. Conversations stay inside this process: a
+// server answers only what its own thread starts, through DdeShellLauncher, and nothing of
+// another process can reach it.
 #include "components/browserhost/WebHostPidls.h"
 #include "platform/core/Launcher.h"
 
@@ -72,18 +72,10 @@ std::int32_t ShareDdeBlock(std::vector<std::uint8_t> bytes, std::int32_t process
 std::optional<std::vector<std::uint8_t>> LockDdeBlock(std::int32_t handle, std::int32_t processId);
 bool FreeDdeBlock(std::int32_t handle, std::int32_t processId);
 
-// Who opens a conversation: a thread of this process, or another process of this user whose
-// messages reach the server on the server's own thread (through its DdeWindow).
+// Who opens a conversation: a thread of this process.
 struct DdeClient {
     DdeClient(std::thread::id t) : thread(t) {}
-    static DdeClient OtherProcess()
-    {
-        DdeClient c{std::thread::id()};
-        c.otherProcess = true;
-        return c;
-    }
-    std::thread::id thread;  // the client thread of this process
-    bool otherProcess = false;
+    std::thread::id thread;
 };
 
 // One side of a conversation: answers an initiate for an application and topic from a client,
@@ -108,8 +100,8 @@ struct DdeReply {
 DdeReply DdeExecuteCommand(const std::string& application, const std::string& topic, const std::string& command);
 
 // A launcher that opens HTML files and folders the way the shell does: when HKEY_CLASSES_ROOT
-// names a DDE application for the verb, the servers of this process are asked first, then the
-// DDE windows of the user's other processes; `inner` opens what none of them answers.
+// names a DDE application for the verb, the servers of this process are asked first; `inner`
+// opens what none of them answers.
 class DdeShellLauncher : public Launcher {
 public:
     explicit DdeShellLauncher(Launcher& inner) : inner_(inner) {}

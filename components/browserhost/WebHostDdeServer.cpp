@@ -16,9 +16,9 @@ bool SameNameNoCase(const std::string& a, const std::string& b)
 
 bool TWebHostCore::DdeInitiate(const std::string& application, const std::string& topic, const DdeClient& client)
 {
-    // Before anything of ours is read: a conversation runs on our thread only. Other threads of
-    // this process get no answer; other processes' messages arrive here through our DdeWindow.
-    if (std::this_thread::get_id() != thread_ || (!client.otherProcess && client.thread != thread_))
+    // Before anything of ours is read: a conversation runs on our thread only; other threads get
+    // no answer.
+    if (std::this_thread::get_id() != thread_ || client.thread != thread_)
         return false;
     if (!EnableDDE || ShellExecuteBusy)
         return false;

@@ -1,5 +1,4 @@
 #include "components/browserhost/WebHost_wx.h"
-#include "components/browserhost/WebHostDdeWindow.h"
 #include "components/browserhost/WebHostDialogs_wx.h"
 #include "platform/gui/GuiThreadPost_wx.h"
 #include "platform/gui/SelectionWatch_wx.h"
@@ -9,7 +8,6 @@
 #include "platform/gui/WebViewEngine_wx.h"
 
 #include <gtk/gtk.h>
-#include <wx/app.h>
 #include <wx/sizer.h>
 #include <wx/toplevel.h>
 #include <wx/webview.h>
@@ -58,8 +56,6 @@ std::uintptr_t VirtualKeyOf(int key, bool& extended)
 
 TWebHost::TWebHost(wxWindow* parent, Launcher& launcher, wxWindowID id) : wxPanel(parent, id), TWebHostCore(launcher)
 {
-    // Other processes' conversations run on the GUI thread, as every message to a window does.
-    ddeWindow_ = std::make_unique<DdeWindow>(*this, PostToWindow(*this));
     engine_ = web::WebViewEngine::Create(this);
     if (!engine_)
         return;
@@ -73,6 +69,7 @@ TWebHost::TWebHost(wxWindow* parent, Launcher& launcher, wxWindowID id) : wxPane
     owner_ = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(parent));
     if (owner_) {
         owner_->Bind(wxEVT_ACTIVATE, &TWebHost::OnOwnerActivate, this);
+        owner_->Bind(wxEVT_MENU_CLOSE, &TWebHost::OnOwnerMenuClosed, this);
         WatchDialogs();
     }
     WatchMoments();
@@ -81,9 +78,20 @@ TWebHost::TWebHost(wxWindow* parent, Launcher& launcher, wxWindowID id) : wxPane
     WatchServiceRequests();
 }
 
+// Where no compositor keeps the windows' contents, a menu's window leaves its picture on the
+// view when it goes, and the engine does not draw over it by itself: the window is drawn anew.
+void TWebHost::OnOwnerMenuClosed(wxMenuEvent& event)
+{
+    event.Skip();
+    // Once the menu's window is gone, which is after this event.
+    CallAfter([owner = owner_] {
+        if (owner && owner->GetHandle())
+            gtk_widget_queue_draw(owner->GetHandle());
+    });
+}
+
 TWebHost::~TWebHost()
 {
-    ddeWindow_.reset();
     dialogWatch_.reset();
     UnwatchMoments();
     UnwatchClipboard();
@@ -92,6 +100,8 @@ TWebHost::~TWebHost()
         g_signal_handlers_disconnect_by_data(engine_->Native(), this);
     if (owner_)
         owner_->Unbind(wxEVT_ACTIVATE, &TWebHost::OnOwnerActivate, this);
+    if (owner_)
+        owner_->Unbind(wxEVT_MENU_CLOSE, &TWebHost::OnOwnerMenuClosed, this);
     if (engine_) {
         engine_->ExposeExternal(nullptr);
         engine_->OnContextMenu = nullptr;

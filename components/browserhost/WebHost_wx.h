@@ -30,7 +30,6 @@ namespace web {
 class WebViewEngine;
 class SelectionWatch;
 }  // namespace web
-class DdeWindow;
 
 class TWebHost : public wxPanel, public TWebHostCore {
 public:
@@ -90,12 +89,12 @@ private:
     void OnKey(wxKeyEvent& event);
     void OnFocus(wxFocusEvent& event);
     void OnOwnerActivate(wxActivateEvent& event);
+    void OnOwnerMenuClosed(wxMenuEvent& event);
     void WindowActivated(GtkWindow* window);
     void OtherProgramActivated(unsigned long window);
     void ReplaceCaptionOf(GtkWindow* dialog);
     void CloseRequested();
 
-    std::unique_ptr<DdeWindow> ddeWindow_;
     std::shared_ptr<web::WebViewEngine> engine_;
     wxWeakRef<wxTopLevelWindow> owner_;
     std::unique_ptr<DialogWatch> dialogWatch_;

@@ -145,7 +145,19 @@ Q.parse = function(html) {
   t.innerHTML = html;
   return document.importNode(t.content, true);
 };
+// In an editable document the engine's own insert does it: the edit joins the undo history
+// like typing, and the caret follows the inserted markup. Elsewhere the nodes are placed by hand.
 Q.pasteHTML = function(r, html) {
+  var at = r.commonAncestorContainer, s = getSelection();
+  if (at.nodeType !== 1) at = at.parentElement;
+  if (at && at.isContentEditable && s) {
+    Q.select(r);
+    if (document.execCommand('insertHTML', false, html)) {
+      if (s.rangeCount) r.setStart(s.getRangeAt(0).endContainer, s.getRangeAt(0).endOffset);
+      r.collapse(true);
+      return;
+    }
+  }
   var frag = Q.parse(html), last = frag.lastChild;
   r.deleteContents();
   r.insertNode(frag);
@@ -171,6 +183,17 @@ Q.selRange = function() {
   return r;
 };
 Q.select = function(r) { var s = getSelection(); s.removeAllRanges(); s.addRange(r); };
+// A prompt takes the focus and, with it, the page's selection: it is kept and put back after.
+Q.keepSelection = function() {
+  var s = getSelection();
+  Q.kept = s && s.rangeCount ? s.getRangeAt(0).cloneRange() : null;
+  return true;
+};
+Q.restoreSelection = function() {
+  if (Q.kept) Q.select(Q.kept);
+  Q.kept = null;
+  return true;
+};
 Q.bodyRange = function() {
   var r = document.createRange();
   r.selectNodeContents(document.body || document.documentElement);

@@ -44,10 +44,15 @@ constexpr EditCommandInfo kCommands[] = {
     {DECMD_UNORDERLIST, EditCommandKind::Script, "insertUnorderedList", {}},
 };
 
-HRESULT Exec(DocumentEngine& engine, const std::string& command, const std::string& jsonValue)
+// With `restoreSelection`, the selection kept before a prompt is put back in the same script:
+// the view taking the focus back meanwhile would move the selection again.
+HRESULT Exec(DocumentEngine& engine, const std::string& command, const std::string& jsonValue,
+             bool restoreSelection = false)
 {
     json::Value ok;
-    HRESULT hr = RunDomScript(engine, "document.execCommand(" + json::Quote(command) + ",false," + jsonValue + ")",
+    HRESULT hr = RunDomScript(engine,
+                              std::string(restoreSelection ? "Q.restoreSelection()&&" : "") + "document.execCommand(" +
+                                  json::Quote(command) + ",false," + jsonValue + ")",
                               &ok);
     if (FAILED(hr))
         return hr;
@@ -171,12 +176,17 @@ HRESULT ExecuteEditCommand(DocumentEngine& engine, EditDialogs& dialogs, std::in
         std::string target = in.ToUtf8();
         bool prompt = option == OLECMDEXECOPT_PROMPTUSER || target.empty();
         if (prompt) {
+            // The prompt takes the focus, and the selection goes with it: the command applies
+            // to the selection as it was when the user asked.
+            RunDomScript(engine, "Q.keepSelection()", nullptr);
             bool answered = info->kind == EditCommandKind::Image ? dialogs.AskImageSource(target)
                                                                  : dialogs.AskLinkUrl(target);
-            if (!answered || target.empty())
+            if (!answered || target.empty()) {
+                RunDomScript(engine, "Q.restoreSelection()", nullptr);
                 return E_ABORT;
+            }
         }
-        return Exec(engine, info->engineCommand, json::Quote(NavigationUrl(target)));
+        return Exec(engine, info->engineCommand, json::Quote(NavigationUrl(target)), prompt);
     }
     case EditCommandKind::Script:
         if (!VariantToJson(in, value))

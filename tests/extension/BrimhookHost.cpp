@@ -5,6 +5,7 @@
 #include "tests/extension/BrimhookLibrary.h"
 #include "tests/extension/FakeHtmlDocument.h"
 #include "tests/extension/HandOverListener.h"
+#include "tests/support/NotificationListener.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -264,18 +265,24 @@ TEST_F(BrimhookHostTest, WithoutAListenerTheRegisteredProgramStartsWithTheClipAs
 
 TEST_F(BrimhookHostTest, WithoutAProgramTheMessageGoesToTheDesktopsNotifications)
 {
-    // notify-send, as this desktop has it, records what it is asked to show.
-    const fs::path bin = root / "bin";
-    fs::create_directories(bin);
-    fs::remove(bin / "notify-send");
-    fs::create_symlink(QUILLORY_ARGS_RECORDER, bin / "notify-send");
-    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+    test::NotificationListener notifications;
+    ASSERT_TRUE(notifications.Owning()) << "needs a session bus of its own (dbus-run-session)";
     ComPtr<Iquillory> object = library.Create();
     ASSERT_TRUE(object);
     EXPECT_EQ(CallSlot(object.get(), 8, Doc().get()), S_OK);
-    ::setenv("PATH", oldPath.c_str(), 1);
-    EXPECT_EQ(NulSeparated(test::WaitForFile(recorded)), (std::vector<std::string>{"Quillory", kNotInstalled}));
+    ASSERT_EQ(notifications.Received().size(), 1u);
+    EXPECT_EQ(notifications.Received()[0].summary, "Quillory");
+    EXPECT_EQ(notifications.Received()[0].body, kNotInstalled);
+
+    // A registered file that is no program: nothing starts, the call fails and says why.
+    const fs::path notAProgram = folders->root.write("not-a-program", "text");
+    fs::permissions(notAProgram, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(
+        Registry().WriteString(RegRoot::CurrentUser, "\\Software\\Tessaly\\Pouchly", "exe", notAProgram.string()));
+    EXPECT_EQ(CallSlot(object.get(), 8, Doc().get()), E_FAIL);
+    ASSERT_EQ(notifications.Received().size(), 2u);
+    EXPECT_EQ(notifications.Received()[1].body,
+              "Quillory could not be started: " + notAProgram.string() + " is not a program that can be run.");
 }
 
 }  // namespace

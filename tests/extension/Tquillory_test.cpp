@@ -171,12 +171,20 @@ TEST_F(TquilloryTest, WithoutQuilloryRunningTheRegisteredProgramStartsWithThreeA
     ASSERT_EQ(launcher.spawned.size(), 2u);
     EXPECT_EQ(launcher.spawned[1][3], "two  lines end");
 
+    // A registered file that does not start: said, and the capture fails.
+    launcher.result = false;
+    EXPECT_EQ(object->SaveWhole(Doc(page).get()), E_FAIL);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], "Quillory could not be started: /bin/true is not a program that can be run.");
+    launcher.result = true;
+    dialogs.messages.clear();
+
     // Not installed: no value, or a value naming no file.
     RegisterProgram(env.root().dir() + "missing/quillory");
     EXPECT_EQ(object->SaveWhole(Doc(page).get()), S_OK);
     (void)Registry().DeleteValue(RegRoot::CurrentUser, kProgramKey, kProgramValue);  // absent afterwards either way
     EXPECT_EQ(object->SaveWhole(Doc(page).get()), S_OK);
-    EXPECT_EQ(launcher.spawned.size(), 2u);
+    EXPECT_EQ(launcher.spawned.size(), 3u);
     EXPECT_EQ(dialogs.messages,
               (std::vector<std::string>(2, "Quillory not properly installed, Please install Quillory again.")));
 }
@@ -199,14 +207,16 @@ TEST_F(TquilloryTest, ARuntimeFolderTooDeepForASocketIsNamedInsteadOfNotInstalle
     }
 }
 
-// A running Quillory that cannot read the clip file, or has too many clips waiting, refuses it:
+// A running Quillory that cannot read the clip file, finds it too large or has too many clips
+// waiting refuses it:
 // nothing was stored, so the user is told why, and no second program is started.
 TEST_F(TquilloryTest, AClipTheRunningQuilloryRefusesIsToldToTheUser)
 {
     for (const auto& [reply, why] :
          {std::pair{HandOverReply::NoClipFile, "it could not read the clip file " + clip},
           std::pair{HandOverReply::Busy, std::string("too many clips wait for their Save homepage dialog; capture it "
-                                                     "again later")}}) {
+                                                     "again later")},
+          std::pair{HandOverReply::ClipTooLarge, std::string("the clip is larger than the 256 MB a page may hold")}}) {
         dialogs.messages.clear();
         test::HandOverListener quillory(reply);
         RegisterProgram("/bin/true");
@@ -216,6 +226,24 @@ TEST_F(TquilloryTest, AClipTheRunningQuilloryRefusesIsToldToTheUser)
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.messages[0], "Quillory cannot take the clip: " + why + ".");
     }
+}
+
+// A runtime folder others may enter is refused: the capture fails and says which folder and why.
+TEST_F(TquilloryTest, ARuntimeFolderOpenToOthersIsNamedAndTheCaptureFails)
+{
+    const fs::path runtime = env.root().path() / "open";
+    fs::create_directories(runtime / "quillory");
+    fs::permissions(runtime / "quillory", fs::perms::all);
+    test::ScopedXdgEnv openEnv(env.root().path() / "config", runtime);
+    RegisterProgram("/bin/true");
+    EXPECT_EQ(object->SaveWhole(Doc().get()), E_FAIL);
+    EXPECT_TRUE(launcher.spawned.empty());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].rfind("Quillory cannot take the clip: " + (runtime / "quillory").string() +
+                                            " is open to other users (mode 0777)",
+                                        0),
+              0u)
+        << dialogs.messages[0];
 }
 
 TEST_F(TquilloryTest, WithoutADocumentOnlyTheClipFileIsEmptied)

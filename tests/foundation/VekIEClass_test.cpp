@@ -3,10 +3,12 @@
 #include "platform/core/RuntimeDir.h"
 #include "tests/support/FakeLauncher.h"
 #include "tests/support/FakeWindowActivator.h"
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -84,6 +86,12 @@ TEST(BrowserUrl, PostDataGoesAsAFormThatSendsItself)
     EXPECT_NE(html.find("name=\"flag\" value=\"\""), std::string::npos);
     EXPECT_NE(html.find("name=\"&lt;\" value=\"&gt;\""), std::string::npos);
     EXPECT_NE(html.find("onload=\"document.forms[0].submit()\""), std::string::npos);
+
+    // The page holding the data goes once the browser had its time to read it, POST or not.
+    ASSERT_TRUE(OpenInNewBrowser("https://example.org/", "q=1", launcher, std::chrono::milliseconds(100)));
+    ASSERT_EQ(launcher.opened.size(), 2u);
+    EXPECT_TRUE(test::WaitUntil([&] { return !std::filesystem::exists(launcher.opened[1]); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(std::filesystem::exists(page));  // kept for its own time
 }
 
 TEST(HighlightText, NothingWithoutADocumentOrText)

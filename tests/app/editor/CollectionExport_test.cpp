@@ -62,6 +62,7 @@ TEST_F(CollectionExportTest, WholeTreeIndexLinesNestChildrenAndEscape)
     writer.AddTree(tree);
     const StringList expected = {
         "<html>",
+        "<meta charset=\"utf-8\">",
         "<blockquote>",
         "<a href=\"top.html\">Top &lt;&amp;&gt;</a>",
         "<blockquote>",
@@ -89,9 +90,9 @@ TEST_F(CollectionExportTest, SubtreeExportCopiesPagesAndPicturesOnce)
     IndexPageWriter writer(paths, false, out.path().string());
     writer.AddIndexEntries(*top);
     const StringList lines = writer.Finish();
-    EXPECT_EQ(lines[2], "<a href=\"top.html\">Top &lt;&amp;&gt;</a>");
+    EXPECT_EQ(lines[3], "<a href=\"top.html\">Top &lt;&amp;&gt;</a>");
     // The node without a page file keeps its entry with an empty target.
-    EXPECT_EQ(lines[6], "<a href=\"\">Leaf</a>");
+    EXPECT_EQ(lines[7], "<a href=\"\">Leaf</a>");
     EXPECT_EQ(out.read("top.html"), "<p>top</p>");
     EXPECT_EQ(out.read("mid.html"), "<p>mid</p>");
     EXPECT_EQ(out.read("!images/a.png"), "older");
@@ -106,7 +107,7 @@ TEST_F(CollectionExportTest, ExportingIntoTheCollectionItselfLeavesItsFilesAsThe
     const auto before = fs::last_write_time(collection.path() / "top.html");
     IndexPageWriter writer(paths, false, collection.dir());
     writer.AddIndexEntries(*top);
-    EXPECT_EQ(writer.Finish()[2], "<a href=\"top.html\">Top &lt;&amp;&gt;</a>");
+    EXPECT_EQ(writer.Finish()[3], "<a href=\"top.html\">Top &lt;&amp;&gt;</a>");
     EXPECT_EQ(collection.read("top.html"), "<p>top</p>");
     EXPECT_EQ(fs::last_write_time(collection.path() / "top.html"), before);
     EXPECT_EQ(collection.read("!images/a.png"), "A");

@@ -23,7 +23,9 @@
 #include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/splitter.h>
+#include <wx/stopwatch.h>
 #include <wx/textctrl.h>
+#include <wx/textdlg.h>
 #include <wx/tglbtn.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
@@ -463,6 +465,46 @@ TEST_F(EditorClicksTest, HtmlCommandBarsRunWhenClicked)
 
 // The caret moved with the keys through bold, listed, centred and plain text: the pressed
 // states and the font boxes follow it.
+// Link on a selected word with the control's own prompt, answered with the keyboard: the
+// prompt takes the focus while it asks, and the word still becomes the link.
+TEST_F(EditorClicksTest, LinkThroughTheRealPromptLinksTheSelectedWord)
+{
+    Write("One", "<html><body><p>one two three</p></body></html>\r\n");
+    ASSERT_NO_FATAL_FAILURE(OpenAtDefaultSize());
+    ASSERT_NO_FATAL_FAILURE(ClickView(kViewHtml));
+    ASSERT_TRUE(WaitFor([&] { return HtmlShows("three"); }));
+    // The word selected with the keyboard, as a user does.
+    ASSERT_NO_FATAL_FAILURE(ClickInHtml("three", 1));
+    input.Key("Home");
+    for (int i = 0; i < 4; ++i)
+        input.Key("Right");
+    for (int i = 0; i < 3; ++i)
+        input.Key("Right", {"Shift_L"});
+    ASSERT_TRUE(WaitFor([&] { return Js("getSelection().toString()", form->HtmlEditor->Engine()) == "two"; }, 3000));
+    wxTimer keys;
+    wxStopWatch watch;
+    keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxWindow* focus = wxWindow::FindFocus();
+        if (focus && dynamic_cast<wxTextEntryDialog*>(wxGetTopLevelParent(focus))) {
+            keys.Stop();
+            input.Key("End");
+            input.Type("example");
+            input.Key("Return");
+        } else if (watch.Time() > 10000) {  // never focused: the test fails instead of hanging
+            keys.Stop();
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* d = dynamic_cast<wxTextEntryDialog*>(w); d && d->IsModal())
+                    d->EndModal(wxID_CANCEL);
+        }
+    });
+    keys.Start(30);
+    ASSERT_NO_FATAL_FAILURE(ClickTool(form->ToolBar1, form->CommandBars().ToolId(Tag::Anchor), "Link"));
+    EXPECT_TRUE(WaitFor([&] {
+        return HtmlDoc().find(R"(<p>one <a href="http://example">two</a> three</p>)") != std::string::npos;
+    })) << HtmlDoc();
+    keys.Stop();
+}
+
 TEST_F(EditorClicksTest, TheBarsFollowTheCaret)
 {
     Write(
@@ -618,6 +660,70 @@ TEST_F(EditorClicksTest, TheWidthButtonCyclesTheTreeAndThePointerStaysOnIt)
 
 // Each view at the default size, every tool of its bars shown whole; the screenshots of the
 // window go to <build>/artifacts/.
+// A menu that opened over the Browse view leaves no patch of itself: the view is whole again
+// soon after it closed.
+TEST_F(EditorClicksTest, TheBrowseViewIsRepaintedAfterAMenuClosed)
+{
+    Write("One", "<html><body style=\"background: #ff0000\"></body></html>\r\n");
+    ASSERT_NO_FATAL_FAILURE(OpenAtDefaultSize());
+    ASSERT_NO_FATAL_FAILURE(ClickView(kViewBrowse));
+    auto allRed = [&] {
+        const wxImage shot = test::Grab(form->web);
+        return !test::AnyPixel(shot, wxRect(shot.GetSize()).Deflate(20),
+                               [](int r, int g, int b) { return r < 200 || g > 60 || b > 60; });
+    };
+    ASSERT_TRUE(WaitFor(allRed, 5000));
+    wxMenu menu;
+    for (int i = 0; i < 12; ++i)
+        menu.Append(wxID_HIGHEST + 100 + i, "A menu item long enough to cover part of the page");
+    bool open = false;
+    auto opened = [&](wxMenuEvent& e) {
+        open = true;
+        e.Skip();
+    };
+    form->Bind(wxEVT_MENU_OPEN, opened);
+    wxTimer keys;
+    keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (open) {
+            keys.Stop();
+            input.Key("Escape");
+        }
+    });
+    keys.Start(30);
+    form->PopupMenu(&menu, form->ScreenToClient(form->web->GetScreenPosition() + wxPoint(40, 40)));
+    keys.Stop();
+    form->Unbind(wxEVT_MENU_OPEN, opened);
+    ASSERT_TRUE(open);
+    wxStopWatch closed;
+    EXPECT_TRUE(WaitFor(allRed, 1000)) << closed.Time() << " ms";
+    EXPECT_TRUE(test::SaveArtifact(test::Grab(form->web), "browse-after-menu.png"));
+}
+
+// A narrow window (575 pixels) still shows the Browse view's two caption buttons whole.
+TEST_F(EditorClicksTest, TheBrowseCaptionButtonsStayWholeInANarrowWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenAtDefaultSize());
+    ASSERT_NO_FATAL_FAILURE(ClickView(kViewBrowse));
+    form->SetSize(wxSize(575, form->GetSize().y));
+    ASSERT_TRUE(WaitFor([&] { return form->GetSize().x == 575; }));
+    std::vector<wxButton*> buttons;
+    for (wxWindow* child : form->UnicodePanel->GetChildren())
+        if (auto* b = dynamic_cast<wxButton*>(child))
+            buttons.push_back(b);
+    ASSERT_EQ(buttons.size(), 2u);
+    const wxRect bar = form->ToolBar3->GetScreenRect();
+    for (wxButton* b : buttons)
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const wxRect r = b->GetScreenRect();
+                return r.width >= b->GetBestSize().x && bar.Contains(r);
+            },
+            3000))
+            << b->GetLabel() << " at " << b->GetScreenRect().x << "+" << b->GetScreenRect().width << " in " << bar.x
+            << "+" << bar.width;
+    EXPECT_TRUE(test::SaveArtifact(test::GrabScreen(form->GetRect()), "editor-browse-575.png"));
+}
+
 TEST_F(EditorClicksTest, EachViewAtTheDefaultSizeShowsAllItsTools)
 {
     ASSERT_NO_FATAL_FAILURE(OpenAtDefaultSize());

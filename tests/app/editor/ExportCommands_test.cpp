@@ -118,9 +118,10 @@ TEST_F(ExportCommandsTest, ExportingASubtreeWritesItsIndexIntoTheChosenFolderAnd
     choosers.folder = out.path().string();  // without a trailing slash
     const std::string index = commands.Export1Click();
     EXPECT_EQ(index, out.dir() + "index - AB Top.html");
-    EXPECT_EQ(out.read("index - AB Top.html"),
-              "<html>\r\n<blockquote>\r\n<a href=\"top.html\">A/B: &lt;Top&gt;</a>\r\n<blockquote>\r\n"
-              "<a href=\"child.html\">Child</a>\r\n</blockquote>\r\n</blockquote>\r\n</html>\r\n");
+    EXPECT_EQ(
+        out.read("index - AB Top.html"),
+        "<html>\r\n<meta charset=\"utf-8\">\r\n<blockquote>\r\n<a href=\"top.html\">A/B: &lt;Top&gt;</a>\r\n<blockquote>\r\n"
+        "<a href=\"child.html\">Child</a>\r\n</blockquote>\r\n</blockquote>\r\n</html>\r\n");
     EXPECT_EQ(out.read("child.html"), "<p>child</p>");
     EXPECT_EQ(out.read("!images/a.png"), "PNG");
     EXPECT_EQ(window.status, "Child");

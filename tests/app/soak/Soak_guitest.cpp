@@ -46,12 +46,18 @@ enum class Step { HandOver, Burst, Answer, Pause, Term, Kill };
 const char* NameOf(Step step)
 {
     switch (step) {
-    case Step::HandOver: return "hand-over";
-    case Step::Burst: return "burst of hand-overs";
-    case Step::Answer: return "answer Save homepage";
-    case Step::Pause: return "leave the dialogs open";
-    case Step::Term: return "SIGTERM and restart";
-    case Step::Kill: return "SIGKILL and restart";
+    case Step::HandOver:
+        return "hand-over";
+    case Step::Burst:
+        return "burst of hand-overs";
+    case Step::Answer:
+        return "answer Save homepage";
+    case Step::Pause:
+        return "leave the dialogs open";
+    case Step::Term:
+        return "SIGTERM and restart";
+    case Step::Kill:
+        return "SIGKILL and restart";
     }
     return "?";
 }
@@ -113,8 +119,8 @@ public:
 
     std::string Failure() const
     {
-        return "seed " + std::to_string(seed_) + ", step " + std::to_string(step_) + ": " + failure_ +
-               "\nsteps:\n" + log_.str() + "replay: make soak SEED=" + std::to_string(seed_);
+        return "seed " + std::to_string(seed_) + ", step " + std::to_string(step_) + ": " + failure_ + "\nsteps:\n" +
+               log_.str() + "replay: make soak SEED=" + std::to_string(seed_);
     }
     int Steps() const { return step_ - 1; }
 
@@ -135,12 +141,24 @@ private:
     void Do(Step step)
     {
         switch (step) {
-        case Step::HandOver: HandOver(1); break;
-        case Step::Burst: HandOver(std::uniform_int_distribution<int>(2, 10)(random_)); break;
-        case Step::Answer: Answer(); break;
-        case Step::Pause: std::this_thread::sleep_for(50ms); break;
-        case Step::Term: End(SIGTERM); break;
-        case Step::Kill: End(SIGKILL); break;
+        case Step::HandOver:
+            HandOver(1);
+            break;
+        case Step::Burst:
+            HandOver(std::uniform_int_distribution<int>(2, 10)(random_));
+            break;
+        case Step::Answer:
+            Answer();
+            break;
+        case Step::Pause:
+            std::this_thread::sleep_for(50ms);
+            break;
+        case Step::Term:
+            End(SIGTERM);
+            break;
+        case Step::Kill:
+            End(SIGKILL);
+            break;
         }
     }
 

@@ -1,6 +1,7 @@
 #include "app/zone/ZoneController.h"
 #include "app/zone/KeptClips.h"
 #include "app/zone/ZoneTargeting.h"
+#include "foundation/PageLimit.h"
 #include "tests/app/editor/session/SessionFixture.h"
 #include "tests/app/zone/FakeZone.h"
 #include "tests/support/FakeLauncher.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sys/stat.h>
+
+#include <filesystem>
 
 #include <filesystem>
 
@@ -173,6 +176,14 @@ TEST_F(ZoneControllerTest, AHandOverWithoutAReadableClipFileIsRefused)
     EXPECT_EQ(HandOverSendForReply(refused), HandOverSend::Refused);
     EXPECT_NE(HandOverFailureLine(HandOverSend::Refused).find("refused"), std::string::npos);
     EXPECT_EQ(HandOverSendForReply(static_cast<std::int64_t>(HandOverReply::Taken)), HandOverSend::Delivered);
+
+    // A clip beyond a page's size is refused as too large, not as unreadable.
+    std::filesystem::resize_file(temp.write("huge.html", ""), kMaxPageBytes + 1);
+    const auto tooLarge = zone->HandOver(temp.dir() + "huge.html");
+    EXPECT_EQ(tooLarge, static_cast<std::int64_t>(HandOverReply::ClipTooLarge));
+    EXPECT_EQ(HandOverSendForReply(tooLarge), HandOverSend::TooLarge);
+    EXPECT_NE(HandOverFailureLine(HandOverSend::TooLarge).find("larger"), std::string::npos);
+    EXPECT_TRUE(zone->PendingHandOvers().empty());
 
     temp.write("empty.html", "");  // an empty clip is still a clip
     EXPECT_EQ(zone->HandOver(temp.dir() + "empty.html"), static_cast<std::int64_t>(HandOverReply::Taken));

@@ -12,6 +12,7 @@
 #include "tests/support/YieldUntil.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
 #include <wx/menu.h>
@@ -20,6 +21,7 @@
 #include <wx/uiaction.h>
 
 #include <chrono>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -92,6 +94,32 @@ TEST_F(ZoneFormTest, ThePictureIsOursAndTheZoneOpensIntoTheTreePanelInsideTheScr
     EXPECT_TRUE(PlacedAt(wxPoint(screen.x - 213 - 1, screen.y - screen.y * 3 / 5 - 1))) << PlacementOf(zone);
     zone->Controller().ExpandZone(false);
     EXPECT_EQ(zone->GetClientSize(), wxSize(kZoneImageWidth, kZoneImageHeight));
+}
+
+// A status longer than the panel is wide ends in an ellipsis inside the panel, never cut off.
+TEST_F(ZoneFormTest, ALongStatusIsEllipsizedWithinThePanel)
+{
+    zone->Controller().ExpandZone(true);
+    const std::string text = "Append selection to current node, then to the node after it and the one after that";
+    zone->SetStatusText(text);
+    wxStaticText* status = nullptr;
+    std::function<void(wxWindow*)> find = [&](wxWindow* w) {
+        for (wxWindow* child : w->GetChildren()) {
+            if (auto* label = dynamic_cast<wxStaticText*>(child); label && label->GetLabel() == text)
+                status = label;
+            find(child);
+        }
+    };
+    find(zone.get());
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(YieldUntil(
+        [&] {
+            const wxRect panel = status->GetParent()->GetClientRect();
+            return status->GetRect().GetRight() <= panel.GetRight() &&
+                   pango_layout_is_ellipsized(gtk_label_get_layout(GTK_LABEL(status->GetHandle())));
+        },
+        3s))
+        << status->GetRect().GetRight() << " in " << status->GetParent()->GetClientSize().x;
 }
 
 TEST_F(ZoneFormTest, TheMenuListsItsCommandsWithoutTheHiddenOnes)

@@ -1,13 +1,13 @@
 #include "components/browserhost/WebHost_wx.h"
 #include "foundation/VekBaseClass.h"
 #include "platform/core/ClipboardFormats.h"
+#include "platform/core/RuntimeDir.h"
 #include "platform/core/UrlText.h"
 #include "platform/core/com/Authenticate.h"
 #include "platform/core/com/HtmlDocument.h"
 #include "platform/gui/DomScript.h"
 #include "platform/gui/EnginePageSetup.h"
 #include "platform/gui/WebViewEngine_wx.h"
-#include "tests/components/browserhost/DdeClientProcess.h"
 #include "tests/components/browserhost/PrintedPdf.h"
 #include "tests/support/FakeLauncher.h"
 #include "tests/support/LocalHttpServer.h"
@@ -17,6 +17,8 @@
 #include "tests/support/WebTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <gtk/gtk.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -261,8 +263,9 @@ TEST_F(WebHostTest, PrintsToAPdfFileWithoutADialog)
     EXPECT_EQ(test::PdfPageIsLandscape(pdf), true);
 }
 
-// The shell of another process opens a page: the view's DDE window takes the conversation.
-TEST_F(WebHostTest, AnotherProcessOpensAPageInTheViewThroughDde)
+// The program's shell launcher opens a page: the view takes the conversation in this process.
+// No socket is left in the runtime folder for another process to start one.
+TEST_F(WebHostTest, TheShellLauncherOpensAPageInTheViewThroughDdeInThisProcessOnly)
 {
     TDdeVerbs saved = DdeVerbs;
     ASSERT_TRUE(WriteRegString(RegRoot::ClassesRoot, "htmlfile\\shell\\open\\ddeexec", "", "\"%1\",,-1,0,,,,"));
@@ -272,11 +275,14 @@ TEST_F(WebHostTest, AnotherProcessOpensAPageInTheViewThroughDde)
     web->EnableDDE = true;
     std::string page = dir.write("by dde.html", "<html><head><title>by dde</title></head></html>").string();
     int before = completed;
-    EXPECT_EQ(
-        test::RunDdeClient({"open", page}, [](const std::function<bool()>& done) { return test::PumpUntil(done); }), 0);
+    DdeShellLauncher shell(launcher);
+    EXPECT_TRUE(shell.OpenWithDesktop(page));
     EXPECT_TRUE(
         test::PumpUntil([&] { return completed > before && completedUrl.find("by%20dde.html") != std::string::npos; }));
     EXPECT_EQ(Title(), u"by dde");
+    EXPECT_TRUE(launcher.opened.empty());
+    for (const auto& entry : std::filesystem::directory_iterator(RuntimeDir()))
+        EXPECT_FALSE(entry.is_socket()) << entry.path();
     DdeVerbs = saved;
 }
 

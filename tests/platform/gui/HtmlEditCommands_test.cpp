@@ -123,15 +123,20 @@ TEST_F(EditCommandsTest, PromptingCommandsAskAndCancelCleanly)
     engine.defaultValue = "true";
     EXPECT_EQ(Exec(DECMD_IMAGE, OLECMDEXECOPT_DODEFAULT), S_OK);
     EXPECT_EQ(dialogs.asked, 1);
-    EXPECT_EQ(engine.bodies.back(), R"(document.execCommand("insertImage",false,"file:///tmp/pic%20%231.png"))");
+    // The selection is kept while the prompt asks and put back by the command's own script.
+    EXPECT_EQ(engine.bodies.back(),
+              R"(Q.restoreSelection()&&document.execCommand("insertImage",false,"file:///tmp/pic%20%231.png"))");
+    EXPECT_EQ(engine.bodies[engine.bodies.size() - 2], "Q.keepSelection()");
     EXPECT_EQ(Exec(DECMD_HYPERLINK, OLECMDEXECOPT_DONTPROMPTUSER), S_OK);  // no value: asks anyway
-    EXPECT_EQ(engine.bodies.back(), R"(document.execCommand("createLink",false,"http://example.org/?a=\"b\""))");
+    EXPECT_EQ(engine.bodies.back(),
+              R"(Q.restoreSelection()&&document.execCommand("createLink",false,"http://example.org/?a=\"b\""))");
     EXPECT_EQ(Exec(DECMD_HYPERLINK, OLECMDEXECOPT_DONTPROMPTUSER, Variant(u"http://x/")), S_OK);
     EXPECT_EQ(dialogs.asked, 2);
     dialogs.answer = false;
     std::size_t before = engine.bodies.size();
     EXPECT_EQ(Exec(DECMD_IMAGE, OLECMDEXECOPT_PROMPTUSER), E_ABORT);
-    EXPECT_EQ(engine.bodies.size(), before);
+    ASSERT_EQ(engine.bodies.size(), before + 2);  // no command, the selection put back
+    EXPECT_EQ(engine.bodies.back(), "Q.restoreSelection()");
     EXPECT_EQ(Exec(DECMD_FINDTEXT, OLECMDEXECOPT_PROMPTUSER), S_OK);
     EXPECT_EQ(engine.findDialogs, 1);
 }

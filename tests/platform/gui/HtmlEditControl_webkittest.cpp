@@ -16,6 +16,8 @@
 #include <wx/stopwatch.h>
 #include <wx/uiaction.h>
 
+#include <regex>
+
 #include <webkit2/webkit2.h>
 
 namespace ql::web {
@@ -66,6 +68,16 @@ struct HtmlEditControlTest : ::testing::Test {
             FAILED(be->createTextRange(range.put())))
             return nullptr;
         return range;
+    }
+    // Selects the first occurrence of `word`, as a user would.
+    void SelectWord(const std::u16string& word)
+    {
+        ComPtr<IHTMLTxtRange> range = BodyRange();
+        ASSERT_TRUE(range);
+        bool found = false;
+        ASSERT_EQ(range->findText(word, 1, 0, &found), S_OK);
+        ASSERT_TRUE(found);
+        ASSERT_EQ(range->select(), S_OK);
     }
 };
 
@@ -175,6 +187,43 @@ TEST_F(HtmlEditControlTest, BoldSelectionIsLatchedAndMakesTheDocumentDirty)
     ASSERT_TRUE(test::PumpUntil([&] { return completed > before; }));
     EXPECT_FALSE(edit->IsDirty());
     EXPECT_EQ(edit->QueryStatus(DECMD_BOLD), DECMDF_ENABLED);
+}
+
+// Date and time, the horizontal line and the highlight replace the selection as the editor
+// does (a range from the selection, pasteHTML): typing goes on after the insert, and Undo takes
+// the insert back like any other edit.
+TEST_F(HtmlEditControlTest, PastedMarkupLeavesTheCaretAfterItAndIsUndoneLikeOtherEdits)
+{
+    Load("paste.html", "<html><body><p>one two three</p></body></html>");
+    const std::string original = edit->DocumentHTML();
+    auto pasteOverSelection = [&](const std::u16string& word, const std::u16string& html) {
+        SelectWord(word);
+        ComPtr<IHTMLSelectionObject> selection;
+        ComPtr<IDispatch> created;
+        ComPtr<IHTMLTxtRange> range;
+        ASSERT_EQ(edit->DOM()->get_selection(selection.put()), S_OK);
+        ASSERT_EQ(selection->createRange(created.put()), S_OK);
+        ASSERT_EQ(created->QueryInterface(IHTMLTxtRange::IID_, range.putVoid()), S_OK);
+        ASSERT_EQ(range->pasteHTML(html), S_OK);
+    };
+    json::Value ok;
+    for (const std::u16string html : {u"<HR>", u"12/01/2026 10:00:00 (Tuesday)"}) {
+        ASSERT_NO_FATAL_FAILURE(pasteOverSelection(u"two", html));
+        ASSERT_EQ(RunDomScript(edit->Engine(), "document.execCommand('insertText',false,'typed')", &ok), S_OK);
+        const std::string page = edit->DocumentHTML();
+        const std::string inserted = html == u"<HR>" ? "<hr>" : "(Tuesday)";
+        ASSERT_NE(page.find(inserted), std::string::npos) << page;
+        EXPECT_LT(page.find(inserted), page.find("typed")) << page;
+        EXPECT_LT(page.find("typed"), page.find("three")) << page;
+        ASSERT_EQ(edit->ExecCommand(DECMD_UNDO, 2), S_OK);  // the typing
+        ASSERT_EQ(edit->ExecCommand(DECMD_UNDO, 2), S_OK);  // the insert
+        EXPECT_EQ(edit->DocumentHTML(), original);
+    }
+    ASSERT_NO_FATAL_FAILURE(pasteOverSelection(u"three", u"<span style=\"background-color: #FFFF00\">three</span>"));
+    EXPECT_TRUE(std::regex_search(edit->DocumentHTML(), std::regex(R"(<span style="[^"]*">three</span>)")))
+        << edit->DocumentHTML();
+    ASSERT_EQ(edit->ExecCommand(DECMD_UNDO, 2), S_OK);
+    EXPECT_EQ(edit->DocumentHTML(), original);
 }
 
 TEST_F(HtmlEditControlTest, NewParagraphsFollowUseDivOnCarriageReturn)
