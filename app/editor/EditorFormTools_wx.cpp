@@ -72,8 +72,13 @@ void TEditorForm::Tools::RenderToPicture(const std::string& pageFile, const std:
                                          std::function<void(bool ok)> done)
 {
     const wxRect screen = wxDisplay(static_cast<unsigned>(std::max(0, wxDisplay::GetFromWindow(&form_)))).GetGeometry();
-    // A new picture replaces one still being rendered; that one reports nothing.
-    snapshot_ = web::PageSnapshot::Start(pageFile, pngFile, screen.width, screen.height, std::move(done));
+    // A new picture replaces one still being rendered; that one reports nothing. Each goes once
+    // its picture is written.
+    snapshot_ = web::PageSnapshot::Start(pageFile, pngFile, screen.width, screen.height,
+                                         [this, done = std::move(done)](bool ok) {
+                                             snapshot_.reset();
+                                             done(ok);
+                                         });
 }
 
 // --- creation ---------------------------------------------------------------------------------
