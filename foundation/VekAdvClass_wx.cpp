@@ -368,12 +368,11 @@ bool SaveFormPlacement(const std::string& key, wxTopLevelWindow* form)
 
 void WhenFramed(wxTopLevelWindow* form, std::function<void()> action) { watchWindow(form, framed, std::move(action)); }
 
-void CentreOnScreenFramed(wxTopLevelWindow* form)
+void CentreOnScreenFramed(wxTopLevelWindow* form, const wxSize& size)
 {
     if (!form)
         return;
-    // The size it has now is the one meant, frame included; wx may show it at another first.
-    const wxSize size = form->GetSize();
+    form->SetSize(size);
     form->CentreOnScreen();
     wxWeakRef<wxTopLevelWindow> weak(form);
     WhenFramed(form, [weak, size] {

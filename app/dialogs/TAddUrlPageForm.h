@@ -16,6 +16,14 @@ struct TSettings;
 
 inline constexpr char kInputTitleCaption[] = "Input Title:";
 
+// The dialog as designed: its fixed size, frame included, and its tree's indent.
+struct SaveHomepageLayout {
+    int width;
+    int height;
+    int treeIndent;
+};
+inline constexpr SaveHomepageLayout kSaveHomepageLayout{466, 353, 19};
+
 class SaveHomepage {
 public:
     SaveHomepage(PageSession& session, ClipIntake& clips, EditorDialogs& dialogs);
