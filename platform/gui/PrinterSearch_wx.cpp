@@ -75,13 +75,14 @@ void FindPrinter(const std::string& name, std::function<void(const std::string& 
         },
         new SearchPtr(search), [](gpointer data) { delete static_cast<SearchPtr*>(data); });
     // The list's end comes as the destruction of its data (never, where a backend hangs).
-    gtk_enumerate_printers(onPrinter, new SearchPtr(search),
-                           [](gpointer data) {
-                               auto* search = static_cast<SearchPtr*>(data);
-                               (*search)->Settle();
-                               delete search;
-                           },
-                           FALSE);
+    gtk_enumerate_printers(
+        onPrinter, new SearchPtr(search),
+        [](gpointer data) {
+            auto* search = static_cast<SearchPtr*>(data);
+            (*search)->Settle();
+            delete search;
+        },
+        FALSE);
 }
 
 void SetPdfOutput(GtkPrintSettings* settings, const std::string& file)

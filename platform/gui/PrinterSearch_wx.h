@@ -3,10 +3,10 @@
 // behind it never finishes its list, and the toolkit's own search for the default printer then
 // never returns. The search here answers as soon as the printer is seen, or after a bounded
 // wait with what it has.
+#include <gtk/gtk.h>
+
 #include <functional>
 #include <string>
-
-typedef struct _GtkPrintSettings GtkPrintSettings;
 
 namespace ql::web {
 
