@@ -1,6 +1,5 @@
-// Printing a page without the dialog: where no printer is installed it says so instead of
-// waiting for good; on the file printer the stored margins come out on the paper in both
-// orientations.
+// Printing a page without the dialog, on the file printer: the stored margins come out on the
+// paper in both orientations.
 #include "platform/gui/WebUrls.h"
 #include "platform/gui/WebViewEngine_wx.h"
 #include "tests/components/browserhost/PrintedPdf.h"
@@ -48,8 +47,8 @@ struct EnginePrintTest : ::testing::Test {
 TEST_F(EnginePrintTest, TheStoredMarginsComeOutOnThePaperInBothOrientations)
 {
     constexpr double kPointsPerMm = 72 / 25.4;
-    for (const PageSetup& layout : {PageSetup{10, 40, 15, 25, false}, PageSetup{10, 40, 15, 25, true},
-                                    PageSetup{30, 10, 10, 10, true}}) {
+    for (const PageSetup& layout :
+         {PageSetup{10, 40, 15, 25, false}, PageSetup{10, 40, 15, 25, true}, PageSetup{30, 10, 10, 10, true}}) {
         result.reset();
         PrintJob job;
         job.outputFile = dir.dir() + "page.pdf";
