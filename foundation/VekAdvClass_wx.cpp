@@ -266,8 +266,11 @@ void applyPlacement(wxTopLevelWindow* form, const FormPlacement& placement, std:
 }
 
 // Follows the form's placement from `loaded` on: applied again once it is framed (at once when
-// it is), its moves and sizes taken while it is on the screen.
-void followPlacement(wxTopLevelWindow* form, const FormPlacement& loaded, bool stored, std::function<void()> placed)
+// it is), its moves and sizes taken while it is on the screen. Without a stored placement, what
+// the window manager made of the form is recorded under `recordKey` as soon as it is framed: a
+// run that ends without its exit saves leaves that, not the frameless bounds of the start.
+void followPlacement(wxTopLevelWindow* form, const FormPlacement& loaded, bool stored, const std::string& recordKey,
+                     std::function<void()> placed)
 {
     PlacementStatePtr state = placementStateOf(form);
     if (state) {
@@ -290,10 +293,14 @@ void followPlacement(wxTopLevelWindow* form, const FormPlacement& loaded, bool s
         form->Bind(EVT_QL_PLACEMENT_STATE,
                    [state](wxCommandEvent& e) { *static_cast<PlacementStatePtr*>(e.GetClientData()) = state; });
     }
-    WhenFramed(form, [form, state, placed = std::move(placed)]() mutable {
-        if (std::optional<FormPlacement> placement = state->follower.Mapped(fromWx(form->GetRect())))
+    WhenFramed(form, [form, state, stored, recordKey, placed = std::move(placed)]() mutable {
+        if (std::optional<FormPlacement> placement = state->follower.Mapped(fromWx(form->GetRect()))) {
             applyPlacement(form, *placement, std::move(placed));
-        else if (placed)
+            return;
+        }
+        if (!stored)
+            (void)SaveFormPlacement(recordKey, form);  // the exit saves it again
+        if (placed)
             placed();
     });
 }
@@ -347,7 +354,7 @@ void LoadFormPlacement(const std::string& key, wxTopLevelWindow* form, bool seed
         placement.Bounds = KeepOnDisplays(placement.Bounds, displayAreas());
         form->SetSize(toWx(placement.Bounds));
     }
-    followPlacement(form, placement, !recorded, std::move(placed));
+    followPlacement(form, placement, !recorded, key, std::move(placed));
 }
 
 bool SaveFormPlacement(const std::string& key, wxTopLevelWindow* form)
@@ -368,12 +375,11 @@ bool SaveFormPlacement(const std::string& key, wxTopLevelWindow* form)
 
 void WhenFramed(wxTopLevelWindow* form, std::function<void()> action) { watchWindow(form, framed, std::move(action)); }
 
-void CentreOnScreenFramed(wxTopLevelWindow* form)
+void CentreOnScreenFramed(wxTopLevelWindow* form, const wxSize& size)
 {
     if (!form)
         return;
-    // The size it has now is the one meant, frame included; wx may show it at another first.
-    const wxSize size = form->GetSize();
+    form->SetSize(size);
     form->CentreOnScreen();
     wxWeakRef<wxTopLevelWindow> weak(form);
     WhenFramed(form, [weak, size] {

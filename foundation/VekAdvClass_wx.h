@@ -7,6 +7,7 @@
 #include <string>
 
 class wxFindReplaceDialog;
+class wxSize;
 class wxTextCtrl;
 class wxTopLevelWindow;
 
@@ -27,8 +28,10 @@ void LoadFormPlacement(const std::string& key, wxTopLevelWindow* form, bool seed
 // its frame, and a position for one the manager may replace with its own. Nothing runs when
 // the form goes first.
 void WhenFramed(wxTopLevelWindow* form, std::function<void()> action);
-// Centres `form` on its display: now, for the frame wx expects, and again once it is framed.
-void CentreOnScreenFramed(wxTopLevelWindow* form);
+// Gives `form` the size `size` (frame included) and centres it on its display: now, for the
+// frame wx expects, and again once it is framed. The size is the caller's: a hidden form's own
+// is short of its frame, so taking it at each show would shrink the form show by show.
+void CentreOnScreenFramed(wxTopLevelWindow* form, const wxSize& size);
 
 // RegisterComServer with wx message boxes.
 bool RegisterComServer(const std::string& fileName, bool reg, bool showMessages);

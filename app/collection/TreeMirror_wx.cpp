@@ -2,6 +2,9 @@
 
 #include <wx/artprov.h>
 #include <wx/imaglist.h>
+#include <wx/settings.h>
+
+#include <memory>
 
 namespace ql {
 
@@ -47,6 +50,43 @@ void TreeMirror::SelectionFromControl()
 {
     if (!items_.Quiet())
         tree_.Select(NodeOf(control_->GetSelection()));
+}
+
+void TrackHotItems(wxTreeCtrl* control)
+{
+    auto hot = std::make_shared<wxTreeItemId>();
+    auto cool = [control, hot] {
+        if (hot->IsOk()) {
+            control->SetItemFont(*hot, wxNullFont);
+            control->SetItemTextColour(*hot, wxNullColour);
+        }
+        *hot = wxTreeItemId();
+    };
+    control->Bind(wxEVT_MOTION, [control, hot, cool](wxMouseEvent& e) {
+        e.Skip();
+        int flags = 0;
+        const wxTreeItemId item = control->HitTest(e.GetPosition(), flags);
+        const wxTreeItemId over = flags & (wxTREE_HITTEST_ONITEMLABEL | wxTREE_HITTEST_ONITEMICON) ? item
+                                                                                                   : wxTreeItemId();
+        if (over == *hot)
+            return;
+        cool();
+        if (!over.IsOk())
+            return;
+        *hot = over;
+        control->SetItemFont(over, control->GetFont().Underlined());
+        control->SetItemTextColour(over, wxSystemSettings::GetColour(wxSYS_COLOUR_HOTLIGHT));
+    });
+    control->Bind(wxEVT_LEAVE_WINDOW, [cool](wxMouseEvent& e) {
+        e.Skip();
+        cool();
+    });
+    // An item that goes is no longer hot (the tree is refilled at every show).
+    control->Bind(wxEVT_TREE_DELETE_ITEM, [hot](wxTreeEvent& e) {
+        e.Skip();
+        if (e.GetItem() == *hot)
+            *hot = wxTreeItemId();
+    });
 }
 
 }  // namespace ql

@@ -29,5 +29,7 @@ private:
 
 // Folder images for nodes with children (closed, open) and a page image for the others.
 void SetCollectionTreeImages(wxTreeCtrl* control);
+// Hot tracking: the item under the pointer is shown underlined in the hot-light colour.
+void TrackHotItems(wxTreeCtrl* control);
 
 }  // namespace ql

@@ -15,6 +15,14 @@ class EditorDialogs;
 class PageSession;
 struct TSettings;
 
+// The dialog as designed: its fixed size, frame included, and its tree's indent.
+struct SaveHomepageLayout {
+    int width;
+    int height;
+    int treeIndent;
+};
+inline constexpr SaveHomepageLayout kSaveHomepageLayout{466, 353, 19};
+
 class SaveHomepage {
 public:
     SaveHomepage(PageSession& session, ClipIntake& clips, EditorDialogs& dialogs);

@@ -20,9 +20,14 @@
 
 namespace ql {
 
+namespace {
+const wxSize kDesignedSize(kSaveHomepageLayout.width, kSaveHomepageLayout.height);
+}
+
+// Only the system menu's close: no resizing, minimising or maximising.
 TAddUrlPageForm::TAddUrlPageForm(wxWindow* parent, EditorDialogs& dialogs)
-    : wxDialog(parent, wxID_ANY, "Save homepage", wxDefaultPosition, wxSize(466, 353),
-               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER),
+    : wxDialog(parent, wxID_ANY, "Save homepage", wxDefaultPosition, kDesignedSize,
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
       dialogs_(dialogs)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -42,8 +47,9 @@ TAddUrlPageForm::TAddUrlPageForm(wxWindow* parent, EditorDialogs& dialogs)
 
     TV2 = new wxTreeCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(-1, 170),
                          wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxTR_EDIT_LABELS);
-    TV2->SetIndent(19);
+    TV2->SetIndent(kSaveHomepageLayout.treeIndent);
     SetCollectionTreeImages(TV2);
+    TrackHotItems(TV2);
     sizer->Add(TV2, 1, wxEXPAND | wxLEFT | wxRIGHT, 6);
 
     auto* grid = new wxFlexGridSizer(2, 4, 6);
@@ -68,7 +74,7 @@ TAddUrlPageForm::TAddUrlPageForm(wxWindow* parent, EditorDialogs& dialogs)
     bottom->Add(Button2, 0, wxLEFT, 6);
     sizer->Add(bottom, 0, wxEXPAND | wxALL, 6);
     SetSizer(sizer);
-    SetSize(wxSize(466, 353));
+    SetSize(kDesignedSize);
     BindEvents(SpeedButton1, SpeedButton2);
 }
 
@@ -153,7 +159,7 @@ bool TAddUrlPageForm::ShowFor(const ClipHandOver& handOver, PageSession& session
     TitleEdit->SelectAll();
     SetTopMost(this, true);
     // Nothing names a place for it: the middle of the screen, frame included.
-    CentreOnScreenFramed(this);
+    CentreOnScreenFramed(this, kDesignedSize);
     ShowModal();
     Discard();
     return saved_;

@@ -14,7 +14,10 @@ struct TSettings;
 inline constexpr char kHelpFileName[] = "help.chm";
 inline constexpr char kSuggestionSubject[] = "?subject=About Quillory";
 
-// How each view prints.
+// Printing that could not be done is told, with the reason after this.
+inline constexpr char kPrintFailed[] = "Printing failed: ";
+
+// How each view prints. Each starts printing and returns; a failure is told when it is known.
 class ViewPrinter {
 public:
     virtual ~ViewPrinter() = default;

@@ -77,6 +77,8 @@ public:
     void PrintBrowse() override;
     void PrintHtml() override;
     void PrintText(const std::string& jobTitle) override;
+    // How a print ended: a failure is told through the dialogs, once out of the engine's signal.
+    void PrintFinished(bool ok, const std::string& error);
 
     void RenderToPicture(const std::string& pageFile, const std::string& pngFile,
                          std::function<void(bool ok)> done) override;

@@ -10,6 +10,8 @@
 #include "platform/core/RuntimeDir.h"
 #include "platform/gui/DesktopWallpaper.h"
 #include "platform/gui/HtmlEditControl_wx.h"
+#include "platform/gui/PrinterSearch_wx.h"
+#include "platform/gui/WebViewEngine_wx.h"
 
 #include <wx/display.h>
 #include <wx/menu.h>
@@ -67,17 +69,46 @@ void TEditorForm::Tools::PrintHtml()
 
 void TEditorForm::Tools::PrintText(const std::string& jobTitle)
 {
-    TextPrintout printout(wxString::FromUTF8(jobTitle), form_.SourceEditor->GetValue());
-    wxPrinter printer;
-    printer.Print(&form_, &printout, false);
+    // The printer is named to the toolkit, which otherwise looks for the default one itself and,
+    // where no print service answers, never returns.
+    auto printout = std::make_shared<TextPrintout>(wxString::FromUTF8(jobTitle), form_.SourceEditor->GetValue());
+    const std::string file = form_.textPrintFile;
+    wxWeakRef<wxWindow> alive(&form_);
+    auto finished = [this, alive](bool ok, const std::string& error) {
+        if (alive)
+            PrintFinished(ok, error.empty() ? web::kPrintNotStarted : error);
+    };
+    if (!file.empty())
+        return PrintTextOut(printout, "", file, finished);
+    web::FindPrinter("", [printout, finished](const std::string& name) {
+        if (name.empty())
+            return finished(false, web::kNoPrinterError);
+        PrintTextOut(printout, name, "", finished);
+    });
+}
+
+void TEditorForm::Tools::PrintFinished(bool ok, const std::string& error)
+{
+    if (ok)
+        return;
+    Dialogs* dialogs = form_.setup_.dialogs;
+    form_.CallAfter([dialogs, error] {
+        if (dialogs)
+            dialogs->ShowMessage(kPrintFailed + error);
+    });
 }
 
 void TEditorForm::Tools::RenderToPicture(const std::string& pageFile, const std::string& pngFile,
                                          std::function<void(bool ok)> done)
 {
     const wxRect screen = wxDisplay(static_cast<unsigned>(std::max(0, wxDisplay::GetFromWindow(&form_)))).GetGeometry();
-    // A new picture replaces one still being rendered; that one reports nothing.
-    snapshot_ = web::PageSnapshot::Start(pageFile, pngFile, screen.width, screen.height, std::move(done));
+    // A new picture replaces one still being rendered; that one reports nothing. Each goes once
+    // its picture is written.
+    snapshot_ = web::PageSnapshot::Start(pageFile, pngFile, screen.width, screen.height,
+                                         [this, done = std::move(done)](bool ok) {
+                                             snapshot_.reset();
+                                             done(ok);
+                                         });
 }
 
 // --- creation ---------------------------------------------------------------------------------

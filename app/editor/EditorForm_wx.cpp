@@ -361,8 +361,13 @@ void TEditorForm::CreateWebHost()
     web->SetfpExceptions(false);
     // "Print..." prints with the engine's own page setup; the print options fill its page-setup
     // dialog when the automation is armed.
-    if (web->Engine())
+    if (web->Engine()) {
         web->Engine()->PageSetupSource = nullptr;
+        web->Engine()->OnPrintFinished = [this](bool ok, const std::string& error) {
+            if (tools_)
+                tools_->PrintFinished(ok, error);
+        };
+    }
 }
 
 void TEditorForm::CreateTextSheet()
@@ -486,6 +491,10 @@ bool TEditorForm::CreateHtmlEditor()
         HtmlEditor->SetUseDivOnCarriageReturn(true);
     HtmlEditor->OnDisplayChanged = [this] { commandBars_->DisplayChanged(); };
     HtmlEditor->OnDocumentComplete = [this] { session_->dtDocumentComplete(); };
+    HtmlEditor->Engine().OnPrintFinished = [this](bool ok, const std::string& error) {
+        if (tools_)
+            tools_->PrintFinished(ok, error);
+    };
     return true;
 }
 

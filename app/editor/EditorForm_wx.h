@@ -101,6 +101,8 @@ public:
     // What the layout points at the page's picture folder: ImageList from the start; without
     // one the images panel stays hidden.
     void SetImageFolderView(ImageFolderView* view);
+    // Where the Text view prints instead of the default printer: a PDF file (tests).
+    std::string textPrintFile;
 
     // --- layout and views -----------------------------------------------------------------
     void SwitchView(int view, bool load);

@@ -5,8 +5,8 @@
 #include "platform/gui/WebViewEngine_wx.h"
 
 #include <wx/app.h>
-#include <wx/frame.h>
-#include <wx/sizer.h>
+#include <wx/popupwin.h>
+#include <wx/weakref.h>
 #include <wx/webview.h>
 
 #include <cairo.h>
@@ -17,7 +17,10 @@
 namespace ql::web {
 
 struct PageSnapshot::Impl {
-    wxFrame* frame = nullptr;  // destroyed with the snapshot
+    // The view is drawn only while mapped: it sits in a pop-up window, which no window manager
+    // places or frames (an ordinary one would be put on the screen), out of the screen's sight.
+    // Freed once the picture is written, or with the snapshot.
+    wxWeakRef<wxPopupWindow> window;
     std::shared_ptr<WebViewEngine> engine;
     std::string pngFile;
     Done done;
@@ -32,9 +35,14 @@ struct PageSnapshot::Impl {
         *alive = false;
         g_cancellable_cancel(cancellable);
         g_object_unref(cancellable);
+        Release();
+    }
+
+    void Release()
+    {
         engine.reset();
-        if (frame)
-            frame->Destroy();
+        if (window)
+            window->Destroy();
     }
 
     void Finish(bool ok)
@@ -42,8 +50,11 @@ struct PageSnapshot::Impl {
         if (finished)
             return;
         finished = true;
-        wxTheApp->CallAfter([alive = alive, done = done, ok] {
-            if (*alive && done)
+        wxTheApp->CallAfter([this, alive = alive, done = done, ok] {
+            if (!*alive)
+                return;
+            Release();  // out of the engine's own signals by now
+            if (done)
                 done(ok);
         });
     }
@@ -84,19 +95,18 @@ std::unique_ptr<PageSnapshot> PageSnapshot::Start(const std::string& pageFile, c
     auto impl = std::make_unique<Impl>();
     impl->pngFile = pngFile;
     impl->done = std::move(done);
-    // The view must be mapped to be drawn: a borderless frame outside the visible screen.
-    impl->frame = new wxFrame(nullptr, wxID_ANY, "", wxPoint(-4 * width, -4 * height), wxSize(width, height),
-                              wxBORDER_NONE | wxFRAME_NO_TASKBAR);
-    impl->engine = WebViewEngine::Create(impl->frame);
-    if (!impl->engine || !FileExists(pageFile)) {
-        impl->frame->Destroy();
-        impl->frame = nullptr;
+    if (!FileExists(pageFile))
+        return nullptr;
+    auto* window = new wxPopupWindow(nullptr, wxBORDER_NONE);
+    impl->window = window;
+    impl->engine = WebViewEngine::Create(window);
+    if (!impl->engine) {
+        window->Destroy();
         return nullptr;
     }
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(impl->engine->View(), 1, wxEXPAND);
-    impl->frame->SetSizer(sizer);
-    impl->frame->Show();
+    window->SetSize(-4 * width, -4 * height, width, height);
+    impl->engine->View()->SetSize(0, 0, width, height);
+    window->Show();
     impl->engine->ServePagesWithoutScripts();
     impl->engine->FollowOwnLoadsOnly();
     impl->engine->showErrorPages = false;

@@ -23,6 +23,13 @@ struct PageSetup {
     bool landscape = false;
 };
 
+// The margins to give the engine's page setup for `layout`. In landscape the engine puts the
+// page at the left and top margins, but takes its width from the top and bottom ones and its
+// height from the left and right ones, as if they belonged to the paper turned upright: the
+// other two are set so that the width and height come out as `layout` has them (which may make
+// one of them negative).
+PageSetup PaperMargins(const PageSetup& layout);
+
 // The user agent of a view with a token added; an empty token changes nothing.
 std::string ComposeUserAgent(const std::string& engineUserAgent, const std::string& token);
 

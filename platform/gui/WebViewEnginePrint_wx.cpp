@@ -1,10 +1,35 @@
 // WebViewEngine: printing, with or without the dialog, to the default printer or a PDF file.
-#include "platform/gui/WebUrls.h"
+#include "platform/gui/PrinterSearch_wx.h"
 #include "platform/gui/WebViewEngineImpl_wx.h"
 
-#include <glib/gi18n.h>
-
 namespace ql::web {
+
+namespace {
+
+GtkPrintSettings* newPrintSettings(const std::string& printer, const std::string& outputFile)
+{
+    GtkPrintSettings* ps = gtk_print_settings_new();
+    if (!printer.empty())
+        gtk_print_settings_set_printer(ps, printer.c_str());
+    if (!outputFile.empty())
+        SetPdfOutput(ps, outputFile);
+    return ps;
+}
+
+GtkPageSetup* newPageSetup(const PageSetup& layout)
+{
+    GtkPageSetup* setup = gtk_page_setup_new();
+    gtk_page_setup_set_orientation(setup,
+                                   layout.landscape ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT);
+    const PageSetup paper = PaperMargins(layout);
+    gtk_page_setup_set_left_margin(setup, paper.leftMm, GTK_UNIT_MM);
+    gtk_page_setup_set_right_margin(setup, paper.rightMm, GTK_UNIT_MM);
+    gtk_page_setup_set_top_margin(setup, paper.topMm, GTK_UNIT_MM);
+    gtk_page_setup_set_bottom_margin(setup, paper.bottomMm, GTK_UNIT_MM);
+    return setup;
+}
+
+}  // namespace
 
 bool WebViewEngine::Print(bool promptUser)
 {
@@ -20,24 +45,32 @@ bool WebViewEngine::PrintPage(const PrintJob& job)
 {
     if (!d_->Live())
         return false;
+    if (job.withDialog)
+        return RunPrint(job, "");
+    // Without the dialog the printer is named to the engine: left to find the default printer
+    // itself, it waits for good where no print service answers, and reports nothing.
+    std::weak_ptr<WebViewEngine> weak = weak_from_this();
+    FindPrinter(job.outputFile.empty() ? "" : FilePrinterName(), [weak, job](const std::string& printer) {
+        std::shared_ptr<WebViewEngine> self = weak.lock();
+        if (!self)
+            return;
+        if (printer.empty() || !self->RunPrint(job, printer))
+            if (self->OnPrintFinished)
+                Guarded([&] { self->OnPrintFinished(false, printer.empty() ? kNoPrinterError : kPrintNotStarted); });
+    });
+    return true;
+}
+
+bool WebViewEngine::RunPrint(const PrintJob& job, const std::string& printer)
+{
+    if (!d_->Live())
+        return false;
     WebKitPrintOperation* op = webkit_print_operation_new(d_->native);
-    GtkPrintSettings* ps = gtk_print_settings_new();
-    if (!job.outputFile.empty()) {
-        // The toolkit's file printer, by its (translated) name.
-        gtk_print_settings_set_printer(ps, g_dgettext("gtk30", "Print to File"));
-        gtk_print_settings_set(ps, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-        gtk_print_settings_set(ps, GTK_PRINT_SETTINGS_OUTPUT_URI, FilePathToUrl(job.outputFile).c_str());
-    }
+    GtkPrintSettings* ps = newPrintSettings(printer, job.outputFile);
     webkit_print_operation_set_print_settings(op, ps);
     g_object_unref(ps);
     if (job.pageSetup) {
-        GtkPageSetup* setup = gtk_page_setup_new();
-        gtk_page_setup_set_orientation(setup, job.pageSetup->landscape ? GTK_PAGE_ORIENTATION_LANDSCAPE
-                                                                       : GTK_PAGE_ORIENTATION_PORTRAIT);
-        gtk_page_setup_set_left_margin(setup, job.pageSetup->leftMm, GTK_UNIT_MM);
-        gtk_page_setup_set_right_margin(setup, job.pageSetup->rightMm, GTK_UNIT_MM);
-        gtk_page_setup_set_top_margin(setup, job.pageSetup->topMm, GTK_UNIT_MM);
-        gtk_page_setup_set_bottom_margin(setup, job.pageSetup->bottomMm, GTK_UNIT_MM);
+        GtkPageSetup* setup = newPageSetup(*job.pageSetup);
         webkit_print_operation_set_page_setup(op, setup);
         g_object_unref(setup);
     }

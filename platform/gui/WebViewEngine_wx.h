@@ -23,6 +23,10 @@ namespace ql::web {
 // The script world our scripts run in, apart from the page's own.
 inline constexpr char kScriptWorld[] = "quillory";
 
+// What OnPrintFinished reports where printing never started.
+inline constexpr char kNoPrinterError[] = "no printer is installed";
+inline constexpr char kPrintNotStarted[] = "the page could not be printed";
+
 struct PrintJob {
     bool withDialog = false;
     std::string outputFile;  // "" prints to the default printer; else a PDF file at this path
@@ -93,7 +97,7 @@ public:
     std::string Url() const;
 
     // Starts printing; false when it could not start (or the dialog was cancelled).
-    // OnPrintFinished reports the end.
+    // OnPrintFinished reports the end, also where no printer is found or printing fails.
     bool PrintPage(const PrintJob& job);
     // Where Print() takes its page layout from (none: the engine's own page setup, kept under
     // OptionRoot, EnginePageSetup.h).
@@ -134,6 +138,9 @@ public:
     bool showErrorPages = true;
 
 private:
+    // Prints on `printer` ("" the settings' own), or through the dialog.
+    bool RunPrint(const PrintJob& job, const std::string& printer);
+
     struct Impl;
     explicit WebViewEngine(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> d_;

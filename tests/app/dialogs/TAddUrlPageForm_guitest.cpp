@@ -5,6 +5,7 @@
 #include "platform/core/CopyDataTransport.h"
 #include "tests/app/editor/session/SessionFixture.h"
 #include "tests/app/zone/FakeZone.h"
+#include "tests/support/GuiWait.h"
 #include "tests/support/OwnedFrame.h"
 #include "tests/support/YieldUntil.h"
 
@@ -21,7 +22,14 @@
 #include <cstdlib>
 #include <thread>
 
+#include <wx/uiaction.h>
+
 #include <gtk/gtk.h>
+
+// The screen grab only: the X11 headers' macros clash with the dialog's Button1 and Button2.
+namespace ql::test {
+bool SaveDialogArtifact(const wxRect& area, const std::string& name);
+}
 
 namespace ql::test {
 namespace {
@@ -158,6 +166,116 @@ TEST_F(SaveHomepageGuiTest, TheDialogOpensInTheMiddleOfTheScreen)
                             << " on " << area.width << "x" << area.height;
 }
 
+// A property of the dialog's window as a list of 32-bit items (atoms come as GdkAtom).
+template <typename Item>
+std::vector<Item> WindowProperty(wxWindow* window, const char* property, const char* type)
+{
+    GdkAtom got = nullptr;
+    gint format = 0, length = 0;
+    guchar* data = nullptr;
+    std::vector<Item> items;
+    if (gdk_property_get(gtk_widget_get_window(window->GetHandle()), gdk_atom_intern(property, FALSE),
+                         gdk_atom_intern(type, FALSE), 0, 64, FALSE, &got, &format, &length, &data) &&
+        data)
+        items.assign(reinterpret_cast<const Item*>(data), reinterpret_cast<const Item*>(data) + length / sizeof(Item));
+    g_free(data);
+    return items;
+}
+
+// What the window manager allows to do with the dialog, and what the dialog asks of it: the
+// functions of its Motif hints (minimise 0x8, maximise 0x10, resize 0x2; 0x1 all).
+struct ManagerView {
+    std::vector<std::string> allowed;
+    unsigned long functions = ~0ul;
+};
+ManagerView ManagerViewOf(wxWindow* window)
+{
+    ManagerView view;
+    for (GdkAtom atom : WindowProperty<GdkAtom>(window, "_NET_WM_ALLOWED_ACTIONS", "ATOM")) {
+        gchar* name = gdk_atom_name(atom);
+        view.allowed.emplace_back(name);
+        g_free(name);
+    }
+    const auto hints = WindowProperty<unsigned long>(window, "_MOTIF_WM_HINTS", "_MOTIF_WM_HINTS");
+    if (hints.size() >= 2 && (hints[0] & 1))
+        view.functions = hints[1];
+    return view;
+}
+
+// Shown over and over in one session, the dialog keeps its size; the window manager offers only
+// to close it; the tree item under the pointer is hot. Driven by the pointer throughout.
+TEST_F(SaveHomepageGuiTest, ShownTenTimesTheDialogKeepsItsFixedSizeAndOnlyCloses)
+{
+    zone->Controller().EnsureEditorForm();
+    ASSERT_TRUE(editor);
+    TAddUrlPageForm* dialog = zone->AddUrlPageForm();
+    wxUIActionSimulator pointer;  // XTest
+    std::vector<wxSize> frames;
+    ManagerView manager;
+    bool hot = false;
+    for (int show = 0; show < 10; ++show) {
+        enum class Step { Shown, Hovering, Pointing, Clicked } step = Step::Shown;
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        auto pointAtCancel = [&] {
+            const wxRect button = dialog->Button2->GetScreenRect();
+            pointer.MouseMove(button.GetPosition() + button.GetSize() / 2);
+            step = Step::Pointing;
+        };
+        wxTimer poll;
+        poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (std::chrono::steady_clock::now() > deadline && dialog->IsModal())
+                dialog->EndModal(wxID_CANCEL);  // the test fails below
+            if (!dialog->IsModal() || !MappedOnScreen(dialog))
+                return;
+            GdkRectangle frame{};
+            gdk_window_get_frame_extents(gtk_widget_get_window(dialog->GetHandle()), &frame);
+            const wxRect area = wxDisplay(0u).GetClientArea();
+            const bool settled = frame.width > dialog->GetClientSize().x &&
+                                 std::abs(frame.x + frame.width / 2 - (area.x + area.width / 2)) <= 1 &&
+                                 std::abs(frame.y + frame.height / 2 - (area.y + area.height / 2)) <= 1;
+            if (step == Step::Shown && settled && LaidOutAtItsSize(dialog)) {
+                frames.emplace_back(frame.width, frame.height);
+                if (show > 0)
+                    return pointAtCancel();
+                manager = ManagerViewOf(dialog);
+                SaveDialogArtifact(wxRect(frame.x, frame.y, frame.width, frame.height), "save-homepage.png");
+                wxRect label;
+                dialog->TV2->GetBoundingRect(dialog->TV2->GetFirstVisibleItem(), label, true);
+                pointer.MouseMove(dialog->TV2->ClientToScreen(label.GetPosition() + label.GetSize() / 2));
+                step = Step::Hovering;
+            } else if (step == Step::Hovering) {
+                const wxFont font = dialog->TV2->GetItemFont(dialog->TV2->GetFirstVisibleItem());
+                if (font.IsOk() && font.GetUnderlined()) {
+                    hot = true;
+                    pointAtCancel();
+                }
+            } else if (step == Step::Pointing) {
+                pointer.MouseClick();  // the pointer has been there a tick: the toolkit routes it there
+                step = Step::Clicked;
+            }
+        });
+        poll.Start(30);
+        dialog->ShowFor(ClipHandOver{"", "http://site/", "T", "x"}, editor->Session(), editor->Clips());
+        poll.Stop();
+        ASSERT_EQ(step, Step::Clicked) << "show " << show;
+        if (show == 0) {  // the pointer has left the hot item
+            EXPECT_FALSE(dialog->TV2->GetItemFont(dialog->TV2->GetFirstVisibleItem()).IsOk());
+        }
+    }
+    EXPECT_TRUE(hot);
+    ASSERT_EQ(frames.size(), 10u);
+    for (const wxSize& frame : frames)
+        EXPECT_EQ(frame, wxSize(kSaveHomepageLayout.width, kSaveHomepageLayout.height));
+    auto allowed = [&](const char* action) {
+        return std::find(manager.allowed.begin(), manager.allowed.end(), action) != manager.allowed.end();
+    };
+    EXPECT_TRUE(allowed("_NET_WM_ACTION_CLOSE")) << "no window manager: run under tests/support/with-window-manager";
+    EXPECT_FALSE(allowed("_NET_WM_ACTION_MAXIMIZE_HORZ"));
+    EXPECT_FALSE(allowed("_NET_WM_ACTION_RESIZE"));
+    // Minimising is asked away too (openbox offers it on every dialog all the same).
+    EXPECT_EQ(manager.functions & (0x1 | 0x2 | 0x8 | 0x10), 0u) << std::hex << manager.functions;
+}
+
 TEST_F(SaveHomepageGuiTest, CancelAfterNewNodesLeavesTheCollectionAsItWas)
 {
     const std::string tvframe = temp.read("Collection/tvframe");
@@ -180,3 +298,11 @@ TEST_F(SaveHomepageGuiTest, CancelAfterNewNodesLeavesTheCollectionAsItWas)
 
 }  // namespace
 }  // namespace ql::test
+
+// Last: the X11 headers' macros clash with names above.
+#include "tests/support/ScreenGrab.h"
+
+bool ql::test::SaveDialogArtifact(const wxRect& area, const std::string& name)
+{
+    return SaveArtifact(GrabScreen(area), name);
+}

@@ -112,17 +112,34 @@ protected:
         XFlush(display);
     }
 
-    // Starts the program, waits for the editor window to settle where `expected` says (when
-    // given), and gives its frame; then Exits the program by its menu (the exit saves).
-    FormRect StartAndExit(const std::function<bool(const FormRect&)>& settled)
+    // Starts the program and waits for its editor window (0 when none came).
+    Window StartEditor(pid_t& pid)
     {
-        const pid_t pid = program.Start({});
+        pid = program.Start({});
         EXPECT_GT(pid, 0);
         const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
         Window editor = 0;
         WaitUntil([&] { return (editor = FindEditorBelow(display, DefaultRootWindow(display), pidAtom, pid, 2)) != 0; },
                   20s);
         EXPECT_NE(editor, 0u) << program.Stderr();
+        return editor;
+    }
+    // Whether the frame has stayed the same for a while: the manager has had its last word.
+    static std::function<bool(const FormRect&)> Still()
+    {
+        return [last = FormRect{}, still = 0](const FormRect& f) mutable {
+            still = (f == last && f.Width > 0) ? still + 1 : 0;
+            last = f;
+            return still >= 20;
+        };
+    }
+
+    // Starts the program, waits for the editor window to settle where `expected` says (when
+    // given), and gives its frame; then Exits the program by its menu (the exit saves).
+    FormRect StartAndExit(const std::function<bool(const FormRect&)>& settled)
+    {
+        pid_t pid = 0;
+        const Window editor = StartEditor(pid);
         FormRect frame{};
         if (editor)
             WaitUntil([&] { return settled(frame = Frame(editor)); }, 3s);
@@ -176,11 +193,7 @@ TEST_F(EditorPlacementProgram, ThreeStartsAndExitsShowAndStoreTheSamePlacement)
 {
     // The first run stores where the window manager put the window; each later start shows it
     // there, as large, and stores it unchanged.
-    const FormRect first = StartAndExit([last = FormRect{}, still = 0](const FormRect& f) mutable {
-        still = (f == last && f.Width > 0) ? still + 1 : 0;
-        last = f;
-        return still >= 20;
-    });
+    const FormRect first = StartAndExit(Still());
     const FormRect stored = Stored();
     EXPECT_EQ(stored, first) << stored.Left << "," << stored.Top << " " << stored.Width << "x" << stored.Height;
     for (int start = 2; start <= 3; ++start) {
@@ -191,6 +204,24 @@ TEST_F(EditorPlacementProgram, ThreeStartsAndExitsShowAndStoreTheSamePlacement)
         EXPECT_EQ(after, stored) << "start " << start << ": " << after.Left << "," << after.Top << " " << after.Width
                                  << "x" << after.Height;
     }
+}
+
+// A first run that never reaches its exit (killed) has recorded where the window manager put
+// the window, frame included, and the next start opens it there.
+TEST_F(EditorPlacementProgram, AFirstRunKilledHasRecordedWhereTheManagerPutTheWindow)
+{
+    pid_t pid = 0;
+    const Window editor = StartEditor(pid);
+    ASSERT_NE(editor, 0u);
+    FormRect placed{};
+    ASSERT_TRUE(WaitUntil([&, still = Still()]() mutable { return still(placed = Frame(editor)); }, 5s));
+    EXPECT_TRUE(WaitUntil([&] { return Stored() == placed; }, 3s))
+        << Stored().Left << "," << Stored().Top << " " << Stored().Width << "x" << Stored().Height << " for "
+        << placed.Left << "," << placed.Top << " " << placed.Width << "x" << placed.Height;
+    Signal(pid, SIGKILL);
+    EXPECT_EQ(program.Wait(pid, 10s), 128 + SIGKILL);
+    const FormRect next = StartAndExit([&](const FormRect& f) { return f == placed; });
+    EXPECT_EQ(next, placed) << next.Left << "," << next.Top << " " << next.Width << "x" << next.Height;
 }
 
 TEST_F(EditorPlacementProgram, APlacementOffTheScreenIsBroughtOntoItAndKeptThere)

@@ -254,6 +254,38 @@ TEST_F(EditorToolsTest, TheMenusShowTheViewsStatesAndTheLayoutSwitches)
     EXPECT_EQ(Captions(form->DocBar).back(), "Active Desktop");
 }
 
+// Where no printer is installed, printing from the Browse and the Text view says why, once the
+// menu has returned; on the file printer the Text view prints its text.
+TEST_F(EditorToolsTest, PrintingWithoutAPrinterSaysWhyAndTheTextViewPrintsOnTheFilePrinter)
+{
+    // No print service (the machine's printers stay out of the test).
+    setenv("CUPS_SERVER", (temp.dir() + "no-cups.sock").c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const std::string noPrinter = std::string(kPrintFailed) + web::kNoPrinterError;
+    form->ToolButton17Click(kViewBrowse);
+    ASSERT_NO_FATAL_FAILURE(Choose("&Html", "Print..."));
+    EXPECT_TRUE(dialogs.messages.empty());
+    ASSERT_TRUE(WaitFor([&] { return !dialogs.messages.empty(); }));
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{noPrinter});
+
+    form->ToolButton17Click(kViewText);
+    ASSERT_TRUE(WaitFor([&] { return form->SourceEditor->GetValue().Contains("page One"); }));
+    ASSERT_NO_FATAL_FAILURE(Choose("&Html", "Print..."));
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    ASSERT_TRUE(WaitFor([&] { return dialogs.messages.size() == 2; }));
+    EXPECT_EQ(dialogs.messages.back(), noPrinter);
+
+    test::TempDir printed;
+    form->textPrintFile = printed.dir() + "text.pdf";
+    ASSERT_NO_FATAL_FAILURE(Choose("&Html", "Print..."));
+    ASSERT_TRUE(WaitFor([&] {
+        const std::string pdf = ReadFileBytes(printed.dir() + "text.pdf").value_or("");
+        return pdf.rfind("%PDF", 0) == 0 && pdf.find("%%EOF") != std::string::npos;
+    }));
+    EXPECT_EQ(dialogs.messages.size(), 2u);
+    unsetenv("CUPS_SERVER");
+}
+
 // The drop zone's Options, About and Exit, offered by the editor in its menus and on its
 // DocBar, each run their command once.
 TEST_F(EditorToolsTest, TheZonesCommandsSitInTheirMenusAndRunFromThereAndTheExitButton)

@@ -158,7 +158,7 @@ TEST_F(ZoneEditorCommandsTest, AHomepageSavedWithItsPicturesFromTheEditViewIsSho
     ASSERT_TRUE(PumpUntil([&] { return HtmlShows("One"); }));
     SaveHomepage save(editor->Session(), editor->Clips(), editorBoxes);
     save.FormShow({"", "file://" + temp.dir() + "site/page.html", "Home",
-                   "<html><body><p>home text</p><img src=\"p.png\"><a href=\"next.html\">n</a></body></html>\r\n"});
+                   "<html><body><p>home text</p><img src=\"p.png\"><a href=\"next.html\">n</a></body></html>\r\n", ""});
     save.CheckImageClick(true);
     save.Tree().Select(save.Tree().NodeAt(0));
     ASSERT_TRUE(save.Save());
