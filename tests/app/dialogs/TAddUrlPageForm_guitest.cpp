@@ -255,7 +255,7 @@ TEST_F(SaveHomepageGuiTest, ShownTenTimesTheDialogKeepsItsFixedSizeAndOnlyCloses
             }
         });
         poll.Start(30);
-        dialog->ShowFor(ClipHandOver{"", "http://site/", "T", "x"}, editor->Session(), editor->Clips());
+        dialog->ShowFor(ClipHandOver{"", "http://site/", "T", "x", ""}, editor->Session(), editor->Clips());
         poll.Stop();
         ASSERT_EQ(step, Step::Clicked) << "show " << show;
         if (show == 0) {  // the pointer has left the hot item
