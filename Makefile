@@ -73,18 +73,17 @@ tsan: deps $(TSAN_BUILD)/build.ninja
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 
 # The headless tests once more with AddressSanitizer and UndefinedBehaviorSanitizer; any
-# report stops the test with a failure. They run on a session bus of their own, as the suite does
-# (the extension's desktop notifications go over it).
+# report stops the test with a failure.
 test-headless: asan
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-suppressions.txt \
-	  dbus-run-session -- ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE "gui|webkit"
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE "gui|webkit"
 
 # And with ThreadSanitizer: any data race fails the test. GLib's own main loop is not built with
 # it; tests/support/tsan.supp names just GLib's internals.
 test-tsan: tsan
 	TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/support/tsan.supp" \
-	  dbus-run-session -- ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -LE "gui|webkit"
+	  ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -LE "gui|webkit"
 
 # Formats every tracked C++ file in place with .clang-format.
 format: deps

@@ -265,8 +265,9 @@ TEST_F(BrimhookHostTest, WithoutAListenerTheRegisteredProgramStartsWithTheClipAs
 
 TEST_F(BrimhookHostTest, WithoutAProgramTheMessageGoesToTheDesktopsNotifications)
 {
+    const test::PrivateSessionBus bus;
     test::NotificationListener notifications;
-    ASSERT_TRUE(notifications.Owning()) << "needs a session bus of its own (dbus-run-session)";
+    ASSERT_TRUE(notifications.Owning());
     ComPtr<Iquillory> object = library.Create();
     ASSERT_TRUE(object);
     EXPECT_EQ(CallSlot(object.get(), 8, Doc().get()), S_OK);

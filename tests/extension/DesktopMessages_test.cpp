@@ -24,10 +24,12 @@ std::string ShownOnStderr(const std::string& text)
 
 TEST(DesktopMessages, GoToTheNotificationServiceOfTheSessionBus)
 {
+    const test::PrivateSessionBus bus;
+    ASSERT_TRUE(bus.Running());
     const std::string text = "Quillory not properly installed, Please install Quillory again.";
     {
         NotificationListener service;
-        ASSERT_TRUE(service.Owning()) << "needs a session bus of its own (dbus-run-session)";
+        ASSERT_TRUE(service.Owning());
         EXPECT_EQ(ShownOnStderr(text), "");
         ASSERT_EQ(service.Received().size(), 1u);
         EXPECT_EQ(service.Received()[0].app, "Quillory");
@@ -44,6 +46,8 @@ TEST(DesktopMessages, GoToTheNotificationServiceOfTheSessionBus)
 
 TEST(DesktopMessages, WithoutAServiceOrABusTheyGoToStandardError)
 {
+    const test::PrivateSessionBus privateBus;
+    ASSERT_TRUE(privateBus.Running());
     // No one owns the name on this bus.
     EXPECT_EQ(ShownOnStderr("no service"), "Quillory: no service\n");
 

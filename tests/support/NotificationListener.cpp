@@ -1,9 +1,19 @@
 #include "tests/support/NotificationListener.h"
 
+#include "tests/support/ProgramFolder.h"
+#include "tests/support/Spawn.h"
+
 #include <gio/gio.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -23,7 +33,42 @@ constexpr char kIntrospection[] = R"(<node>
   </interface>
 </node>)";
 
+constexpr char kBusVariable[] = "DBUS_SESSION_BUS_ADDRESS";
+
+bool Accepts(const std::string& socketPath)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, socketPath.c_str(), sizeof addr.sun_path - 1);
+    const bool ok = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
 }  // namespace
+
+PrivateSessionBus::PrivateSessionBus()
+{
+    const char* old = std::getenv(kBusVariable);
+    had_ = old != nullptr;
+    saved_ = old ? old : "";
+    const std::string socketPath = dir_.dir() + "bus";
+    pid_ = Spawn({"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + socketPath},
+                 SpawnOptions{{}, dir_.dir() + "out", dir_.dir() + "err", {}, false});
+    running_ = pid_ > 0 && WaitUntil([&] { return Accepts(socketPath); }, std::chrono::seconds(10));
+    ::setenv(kBusVariable, ("unix:path=" + socketPath).c_str(), 1);
+}
+
+PrivateSessionBus::~PrivateSessionBus()
+{
+    had_ ? ::setenv(kBusVariable, saved_.c_str(), 1) : ::unsetenv(kBusVariable);
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
 
 struct NotificationListener::Impl {
     std::vector<std::string> capabilities;
@@ -118,6 +163,7 @@ struct NotificationListener::Impl {
 NotificationListener::NotificationListener(std::vector<std::string> capabilities, bool answers)
     : d_(std::make_unique<Impl>())
 {
+
     d_->capabilities = std::move(capabilities);
     d_->answers = answers;
     d_->thread = std::thread([this] { d_->Run(); });

@@ -1,12 +1,34 @@
 #pragma once
 // A notification service of the test's own on the session bus: owns the name
-// org.freedesktop.Notifications (so the tests must run inside a session bus of their own, as the
-// suite does under dbus-run-session) and records every notification it is sent.
+// org.freedesktop.Notifications and records every notification it is sent. Tests run it on a
+// PrivateSessionBus, so test programs running at once never compete for the name, and a test run
+// inside a desktop session never takes it from the desktop's own service.
 #include <memory>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
+#include "tests/support/TempDir.h"
+
 namespace ql::test {
+
+// A session bus of the test's own while it lives: a dbus-daemon on a socket in a folder of its
+// own, named by DBUS_SESSION_BUS_ADDRESS (the previous value comes back at the end).
+class PrivateSessionBus {
+public:
+    PrivateSessionBus();
+    ~PrivateSessionBus();
+    PrivateSessionBus(const PrivateSessionBus&) = delete;
+    PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
+    bool Running() const { return running_; }
+
+private:
+    TempDir dir_;
+    pid_t pid_ = -1;
+    bool running_ = false;
+    bool had_ = false;
+    std::string saved_;
+};
 
 struct Notification {
     std::string app;
