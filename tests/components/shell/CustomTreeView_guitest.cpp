@@ -68,7 +68,7 @@ protected:
 
     // First: the toolkit reads the user's folders once, when the menu is made, and the shell
     // tests of this process must trash into the session's own.
-    const std::filesystem::path& session = ql::test::SessionRoot();
+    const std::filesystem::path session = ql::test::SessionRoot();
     ql::test::ActiveLoop loop;
     std::vector<std::string> released;
     wxMenu menu;
