@@ -182,7 +182,7 @@ private:
         if (pid_ <= 0 || !WaitForMappedWindow(pid_, 20s) || !program_.WaitListening(10s))
             Fail("the program did not start: " + program_.Stderr());
         desk_.Attach(pid_);
-        row_ = -1;
+        row_ = view_ = -1;
     }
 
     void Do(Step step)
@@ -365,6 +365,8 @@ private:
             Fail("Add Node made no node \"" + name + "\" with a page");
         CheckTyped("the switch to the new node");
         row_ = -1;
+        if (fromZone)  // which shows the new page in the Edit view
+            view_ = kViewEdit;
     }
 
     // Types `text` and Return into the program's dialog titled `title`; false (failed) when none shows.
@@ -441,6 +443,7 @@ private:
 
     void SwitchView(int view)
     {
+        view_ = view;
         desk_.Click(kViewButtons[view]);
         if (!desk_.WaitStill())
             Fail("the editor did not settle after a view switch");
@@ -458,9 +461,14 @@ private:
     {
         if (!EditorReady())
             return;
-        const bool edit = std::bernoulli_distribution(0.5)(random_);
+        const bool stay = std::bernoulli_distribution(0.5)(random_);
+        bool edit = std::bernoulli_distribution(0.5)(random_);
         const bool save = std::bernoulli_distribution(0.5)(random_);
-        SwitchView(edit ? kViewEdit : kViewSource);
+        // In the view the editor shows, when the soak knows it (as after Add Empty Homepage), or in another.
+        if (stay && (view_ == kViewEdit || view_ == kViewSource))
+            edit = view_ == kViewEdit;
+        else
+            SwitchView(edit ? kViewEdit : kViewSource);
         desk_.Click(kPageBody);
         desk_.Input().Key("End", {"Control_L"});
         // The web view moves the caret in a process of its own: keys before that would land where it was.
@@ -637,7 +645,8 @@ private:
     ScopedXdgEnv xdg_{program_.ConfigDir(), program_.RuntimeDir()};  // where Send finds the zone
     std::unique_ptr<::Display, CloseDisplay> display_;
     SoakDesk desk_{Display(), [this] { Probe(); }};
-    int row_ = -1;  // the tree's row the soak clicked last, -1 before it knows one
+    int row_ = -1;   // the tree's row the soak clicked last, -1 before it knows one
+    int view_ = -1;  // the editor's view, -1 before the soak knows it
     int marks_ = 0;
     std::set<std::string> typed_;  // typed, not yet saved
     pid_t pid_ = 0;
