@@ -46,7 +46,8 @@ public:
         return found;
     }
 
-    // Clicks the zone's picture when the editor is hidden, as the user shows it.
+    // Clicks the zone's picture when the editor is hidden, as the user shows it, and waits until
+    // the window manager has placed it and it has drawn itself.
     bool ShowEditor()
     {
         if (Editor())
@@ -56,7 +57,20 @@ public:
             return false;
         const ScreenRect r = Client(zone);
         ClickAt(r.x + r.width / 2, r.y + r.height / 2);
-        return WaitUntil([&] { return Editor() != 0; }, std::chrono::seconds(5));
+        ScreenRect last{};
+        auto since = std::chrono::steady_clock::now();
+        return WaitUntil(
+                   [&] {
+                       const ScreenRect now = Client(Editor());
+                       const auto at = std::chrono::steady_clock::now();
+                       if (now.width == 0 || !(now == last)) {
+                           last = now;
+                           since = at;
+                       }
+                       return now.width > 0 && at - since > std::chrono::milliseconds(300);
+                   },
+                   std::chrono::seconds(10)) &&
+               WaitStill();
     }
 
     void Click(Spot spot)

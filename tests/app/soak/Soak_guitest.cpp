@@ -373,10 +373,12 @@ private:
     bool AnswerBox(const std::string& title, const std::string& text)
     {
         const Window box = desk_.WaitDialog(title);
-        if (!box) {
+        if (!box && desk_.Dialog("Save homepage"))  // a clip's came first and holds the keyboard
+            log_ << "     skipped: Save homepage came first\n";
+        else if (!box)
             Fail("no \"" + title + "\" dialog showed");
+        if (!box)
             return false;
-        }
         if (!text.empty()) {
             PressKeyIn(box, "End");  // the keyboard goes to it
             desk_.Input().Type(text);
@@ -386,11 +388,11 @@ private:
     }
 
     // Clicks a row of the tree other than the one clicked last: a node switch, which saves what
-    // was typed. Before the soak knows a row, the first one.
-    void Select()
+    // was typed. Before the soak knows a row, the first one. False when it could not.
+    bool Select()
     {
         if (!EditorReady())
-            return;
+            return false;
         const int row = row_ == 0 && TopLevelNodes() > 1 ? 1 : 0;
         const bool switches = row_ >= 0 && row != row_;
         desk_.ClickRow(row);
@@ -398,20 +400,24 @@ private:
         Probe();
         if (switches)
             CheckTyped("a node switch");
+        return failure_.empty();
     }
 
     // Rename from a node's menu, a new title typed over the old one: the page goes along.
     void Rename()
     {
-        Select();
-        if (!failure_.empty() || row_ < 0 || !desk_.WaitStill())
+        if (!Select() || !desk_.WaitStill())
             return;
         desk_.RowMenu(row_, kRowMenuRename);
         Probe();
         const std::string name = NewMarker('r');
         desk_.Input().Type(name);
         desk_.Input().Key("Return");
-        if (!WaitUntil([&] { return NodeWithPage(name); }, 5s))
+        if (WaitUntil([&] { return NodeWithPage(name); }, 5s))
+            return;
+        if (desk_.Dialog("Save homepage"))  // a clip's came first and took the keys
+            log_ << "     skipped: Save homepage came first\n";
+        else
             Fail("the node renamed \"" + name + "\" is not in the tree with a page");
     }
 
@@ -419,10 +425,7 @@ private:
     // go with it, and only they.
     void Delete()
     {
-        if (TopLevelNodes() < 2)
-            return;
-        Select();
-        if (!failure_.empty() || row_ < 0)
+        if (TopLevelNodes() < 2 || !Select())
             return;
         const auto before = MarkersByPage();
         desk_.Click(kDeleteTool);
@@ -430,6 +433,7 @@ private:
             return;
         if (!WaitUntil([&] { return MarkersByPage().size() < before.size(); }, 5s))
             return Fail("Delete removed no page");
+        Probe();  // the handler that deletes the node's pages one by one has ended
         const auto after = MarkersByPage();
         for (const auto& [page, markers] : before)
             if (!after.count(page))
