@@ -154,9 +154,10 @@ public:
             if (!failure_.empty())
                 break;
         }
-        if (failure_.empty())
+        if (failure_.empty()) {
+            log_ << "  then: every dialog answered, SIGTERM\n";
             Drain();
-        else  // what the screen showed when it broke
+        } else  // what the screen showed when it broke
             SaveArtifact(GrabScreen(wxRect(0, 0, DisplayWidth(Display(), 0), DisplayHeight(Display(), 0))),
                          "soak-failure.png");
         return failure_.empty();
