@@ -29,12 +29,12 @@ public:
         XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
         XSync(display_, False);
     }
-    // A click where the pointer is; it should have been there a while (the toolkit routes a
-    // button press by the pointer position it last handled).
-    void Click()
+    // A click (of `button`: 3 is the right one) where the pointer is; it should have been there a
+    // while (the toolkit routes a button press by the pointer position it last handled).
+    void Click(unsigned button = 1)
     {
-        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XTestFakeButtonEvent(display_, button, True, CurrentTime);
+        XTestFakeButtonEvent(display_, button, False, CurrentTime);
         XFlush(display_);
     }
     // Presses `key` (a keysym name) with the `held` keys ("Control_L") down.
