@@ -120,9 +120,12 @@ FileStamps Stamps(const fs::path& root)
     FileStamps stamps;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-        // The graphics library the web views draw with keeps its compiled shaders in the cache
-        // folder, as it does for every program: that cache is the system's, not a user's data.
-        if (it->path().filename() == "mesa_shader_cache") {
+        // The data and cache folders hold the program's own (its web views' data, named after
+        // it), and the cache the compiled shaders of the graphics library the views draw with, as
+        // for every program: none of it is a user's data.
+        const fs::path name = it->path().filename(), parent = it->path().parent_path().filename();
+        if ((name == "quillory" && (parent == "data" || parent == "cache")) ||
+            (name == "mesa_shader_cache" && parent == "cache")) {
             it.disable_recursion_pending();
             continue;
         }
