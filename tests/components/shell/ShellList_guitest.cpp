@@ -90,6 +90,30 @@ public:
     HRESULT GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
 };
 
+// A window of the test's own that drags `file` out as a file drop once the pointer is pressed
+// and moved on it, as a file manager does.
+struct FileDragSource {
+    explicit FileDragSource(const fs::path& file)
+        : other(new wxFrame(nullptr, wxID_ANY, "source", wxDefaultPosition, wxSize(300, 300), wxBORDER_NONE)),
+          panel(new wxPanel(other, wxID_ANY, wxPoint(0, 0), wxSize(300, 300)))
+    {
+        data->blocks[CF_HDROP] = BuildHDrop({file.string()});
+        panel->Bind(wxEVT_MOTION, [this](wxMouseEvent& ev) {
+            if (!ev.LeftIsDown() || started)
+                return;
+            started = true;
+            DWORD effect = 0;
+            result = ql::DoDragDrop(data.get(), source.get(), DROPEFFECT_COPY, &effect, panel);
+        });
+    }
+    test::OwnedFrame<> other;
+    wxPanel* panel;
+    ComPtr<test::MemoryDataObject> data = MakeCom<test::MemoryDataObject>();
+    ComPtr<CopySource> source = MakeCom<CopySource>();
+    bool started = false;
+    HRESULT result = E_FAIL;
+};
+
 class ShellListGui : public ::testing::Test {
 protected:
     void SetUp() override
@@ -516,30 +540,16 @@ TEST_F(ShellListGui, DroppedFileIsCopiedIn)
 {
     test::TempDir elsewhere;
     const fs::path outside = elsewhere.write("dropped.jpg", "picture");
-    test::OwnedFrame<> other(
-        new wxFrame(nullptr, wxID_ANY, "source", wxDefaultPosition, wxSize(300, 300), wxBORDER_NONE));
-    auto* panel = new wxPanel(other, wxID_ANY, wxPoint(0, 0), wxSize(300, 300));
-    auto data = MakeCom<test::MemoryDataObject>();
-    data->blocks[CF_HDROP] = BuildHDrop({outside.string()});
-    auto source = MakeCom<CopySource>();
-    bool started = false;
-    HRESULT result = E_FAIL;
-    panel->Bind(wxEVT_MOTION, [&](wxMouseEvent& ev) {
-        if (!ev.LeftIsDown() || started)
-            return;
-        started = true;
-        DWORD effect = 0;
-        result = ql::DoDragDrop(data.get(), source.get(), DROPEFFECT_COPY, &effect, panel);
-    });
-    ShowBesideTheList(other);
+    FileDragSource drag(outside);
+    ShowBesideTheList(drag.other);
 
     // Onto the empty space below the items: the shown folder takes it.
     const wxPoint empty = list->RowsWindow()->GetScreenPosition() + wxPoint(200, 250);
     int overs = 0;
     DragPointer(
-        panel->GetScreenPosition() + wxPoint(150, 150), empty, [&] { return ++overs > 40; },
-        [&] { return started && result != E_FAIL; });
-    EXPECT_EQ(result, DRAGDROP_S_DROP);
+        drag.panel->GetScreenPosition() + wxPoint(150, 150), empty, [&] { return ++overs > 40; },
+        [&] { return drag.started && drag.result != E_FAIL; });
+    EXPECT_EQ(drag.result, DRAGDROP_S_DROP);
     EXPECT_EQ(dir.read("dropped.jpg"), "picture");
     EXPECT_TRUE(fs::exists(outside));
     EXPECT_TRUE(WaitFor([&] { return Find("dropped.jpg") >= 0; }, 5000));
@@ -550,22 +560,8 @@ TEST_F(ShellListGui, TheFolderRowUnderADragIsMarked)
 {
     test::TempDir elsewhere;
     const fs::path outside = elsewhere.write("held.jpg", "picture");
-    test::OwnedFrame<> other(
-        new wxFrame(nullptr, wxID_ANY, "source", wxDefaultPosition, wxSize(300, 300), wxBORDER_NONE));
-    auto* panel = new wxPanel(other, wxID_ANY, wxPoint(0, 0), wxSize(300, 300));
-    auto data = MakeCom<test::MemoryDataObject>();
-    data->blocks[CF_HDROP] = BuildHDrop({outside.string()});
-    auto source = MakeCom<CopySource>();
-    bool started = false;
-    HRESULT result = E_FAIL;
-    panel->Bind(wxEVT_MOTION, [&](wxMouseEvent& ev) {
-        if (!ev.LeftIsDown() || started)
-            return;
-        started = true;
-        DWORD effect = 0;
-        result = ql::DoDragDrop(data.get(), source.get(), DROPEFFECT_COPY, &effect, panel);
-    });
-    ShowBesideTheList(other);
+    FileDragSource drag(outside);
+    ShowBesideTheList(drag.other);
     for (long i = 0; i < list->GetItemCount(); ++i)
         list->SetItemState(i, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     const long folder = Find("pictures");
@@ -582,7 +578,7 @@ TEST_F(ShellListGui, TheFolderRowUnderADragIsMarked)
     bool markedWhileHeld = false;
     int overs = 0;
     DragPointer(
-        panel->GetScreenPosition() + wxPoint(150, 150),
+        drag.panel->GetScreenPosition() + wxPoint(150, 150),
         list->ClientToScreen(row.GetPosition() + wxPoint(40, row.GetHeight() / 2)),
         [&] {
             if (++overs < 40)
@@ -593,9 +589,9 @@ TEST_F(ShellListGui, TheFolderRowUnderADragIsMarked)
                                "shell-list-drop-highlight.png");
             return true;
         },
-        [&] { return started && result != E_FAIL; });
+        [&] { return drag.started && drag.result != E_FAIL; });
     EXPECT_TRUE(markedWhileHeld);
-    EXPECT_EQ(result, DRAGDROP_S_DROP);
+    EXPECT_EQ(drag.result, DRAGDROP_S_DROP);
     EXPECT_EQ(dir.read("pictures/held.jpg"), "picture");
     EXPECT_TRUE(WaitFor([&] { return !marked(test::GrabScreen(onScreen)); }, 3000));
 }
@@ -608,29 +604,15 @@ TEST_F(ShellListGui, ADragRestingNearTheBottomEdgeScrolls)
     ASSERT_TRUE(WaitFor([&] { return list->GetItemCount() == 64; }, 5000));
     test::TempDir elsewhere;
     const fs::path outside = elsewhere.write("held.txt", "x");
-    test::OwnedFrame<> other(
-        new wxFrame(nullptr, wxID_ANY, "source", wxDefaultPosition, wxSize(300, 300), wxBORDER_NONE));
-    auto* panel = new wxPanel(other, wxID_ANY, wxPoint(0, 0), wxSize(300, 300));
-    auto data = MakeCom<test::MemoryDataObject>();
-    data->blocks[CF_HDROP] = BuildHDrop({outside.string()});
-    auto source = MakeCom<CopySource>();
-    bool started = false;
-    HRESULT result = E_FAIL;
-    panel->Bind(wxEVT_MOTION, [&](wxMouseEvent& ev) {
-        if (!ev.LeftIsDown() || started)
-            return;
-        started = true;
-        DWORD effect = 0;
-        result = ql::DoDragDrop(data.get(), source.get(), DROPEFFECT_COPY, &effect, panel);
-    });
-    ShowBesideTheList(other);
+    FileDragSource drag(outside);
+    ShowBesideTheList(drag.other);
     list->EnsureVisible(0);
     ASSERT_EQ(list->GetTopItem(), 0);
     wxWindow* rows = list->RowsWindow();
     const wxPoint band = rows->ClientToScreen(wxPoint(300, rows->GetClientSize().y - 8));
     DragPointer(
-        panel->GetScreenPosition() + wxPoint(150, 150), band, [&] { return list->GetTopItem() >= 8; },
-        [&] { return started && result != E_FAIL; }, 1, true);
+        drag.panel->GetScreenPosition() + wxPoint(150, 150), band, [&] { return list->GetTopItem() >= 8; },
+        [&] { return drag.started && drag.result != E_FAIL; }, 1, true);
     EXPECT_GE(list->GetTopItem(), 8);
 }
 
