@@ -43,7 +43,8 @@ com::HRESULT TShellDragPort_wx::DoDragDrop(com::IDataObject* data, com::IDropSou
 
 bool TShellDragPort_wx::RegisterDropTarget(com::IDropTarget* target)
 {
-    return ql::RegisterDragDrop(&surface_, target) == com::S_OK;
+    // The list and the tree scroll while a drag rests near their edges.
+    return ql::RegisterDragDrop(&surface_, target, DragRest::Repeat) == com::S_OK;
 }
 
 void TShellDragPort_wx::RevokeDropTarget() { ql::RevokeDragDrop(&surface_); }

@@ -159,8 +159,8 @@ std::optional<std::string> FetchDragTarget(const std::string& target, std::chron
 
 class BridgeDropTarget : public wxDropTarget {
 public:
-    BridgeDropTarget(wxWindow* window, IDropTarget* target)
-        : window_(window), session_(std::make_shared<DropSession>(target))
+    BridgeDropTarget(wxWindow* window, IDropTarget* target, DragRest rest)
+        : window_(window), session_(std::make_shared<DropSession>(target)), rest_(rest)
     {
         auto* formats = new wxDataObjectComposite;  // owned by the drop target
         for (const std::string& t : KnownTargets())
@@ -250,7 +250,7 @@ private:
     // hears its last drag-over again on a timer, until the drag leaves or drops.
     void StartResting()
     {
-        if (restTimer_)
+        if (restTimer_ || rest_ != DragRest::Repeat)
             return;
         // The timer ends before this object does (destructor), so it may point at it.
         restTimer_ = g_timeout_add(
@@ -287,6 +287,7 @@ private:
 
     wxWeakRef<wxWindow> window_;
     std::shared_ptr<DropSession> session_;  // holds the reference on the drop target
+    DragRest rest_;
     guint restTimer_ = 0;
 };
 
@@ -421,7 +422,7 @@ void ConfirmPositionWhenMapped(wxWindow* window)
 
 }  // namespace
 
-HRESULT RegisterDragDrop(wxWindow* window, IDropTarget* target)
+HRESULT RegisterDragDrop(wxWindow* window, IDropTarget* target, DragRest rest)
 {
     if (!window)
         return DRAGDROP_E_INVALIDHWND;
@@ -429,7 +430,7 @@ HRESULT RegisterDragDrop(wxWindow* window, IDropTarget* target)
         return E_INVALIDARG;
     if (dynamic_cast<BridgeDropTarget*>(window->GetDropTarget()))
         return DRAGDROP_E_ALREADYREGISTERED;
-    window->SetDropTarget(new BridgeDropTarget(window, target));  // the window owns it
+    window->SetDropTarget(new BridgeDropTarget(window, target, rest));  // the window owns it
     ConfirmPositionWhenMapped(window);
     return S_OK;
 }

@@ -12,11 +12,17 @@ typedef struct _GtkWidget GtkWidget;
 
 namespace ql {
 
+// Whether the target hears its last drag-over again every 50 ms while the pointer rests over the
+// window (the toolkit reports motion only): the shell controls scroll while a drag rests near
+// their edges. Other targets hear only the drag-overs the source sends; with the repeats, the
+// drop zone's tree now and then missed opening a node a real browser's drag rested on.
+enum class DragRest { Quiet, Repeat };
+
 // Attaches a drop target to the window (the window keeps a reference to `target` until it is
 // revoked or destroyed; a window destroyed during a drag ends it without another call to the
 // target). DRAGDROP_E_ALREADYREGISTERED when the window has one of ours already,
 // DRAGDROP_E_INVALIDHWND / E_INVALIDARG for a missing window or target.
-com::HRESULT RegisterDragDrop(wxWindow* window, com::IDropTarget* target);
+com::HRESULT RegisterDragDrop(wxWindow* window, com::IDropTarget* target, DragRest rest = DragRest::Quiet);
 // Detaches it; a drag still over the window gets its DragLeave. DRAGDROP_E_NOTREGISTERED when
 // the window has none of ours.
 com::HRESULT RevokeDragDrop(wxWindow* window);
