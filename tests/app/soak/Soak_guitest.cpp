@@ -347,8 +347,15 @@ private:
             log_ << "     skipped: Save homepage waits\n";
             return false;
         }
-        if (!desk_.ShowEditor())
+        if (!desk_.ShowEditor()) {
+            // A clip kept by an earlier exit is offered a moment after a restart: its dialog
+            // took the click.
+            if (desk_.Dialog("Save homepage")) {
+                log_ << "     skipped: Save homepage came first\n";
+                return false;
+            }
             Fail("a click on the zone did not show the editor");
+        }
         return failure_.empty();
     }
 
