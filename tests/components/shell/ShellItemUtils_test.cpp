@@ -218,8 +218,7 @@ TEST(ShellItemUtils, SendToFoldersAreTheProgramsOwnThenTheFileManagers)
     test::SessionRoot();
     test::TempDir system;
     const std::string data = std::getenv("XDG_DATA_HOME");
-    const std::string oldDirs = std::getenv("XDG_DATA_DIRS") ? std::getenv("XDG_DATA_DIRS") : "";
-    setenv("XDG_DATA_DIRS", (system.dir() + "share/:relative:" + system.dir() + "share").c_str(), 1);
+    const test::OnlyDataDirs dataDirs(system.dir() + "share/:relative:" + system.dir() + "share");
     EXPECT_EQ(shell::SendToFolders(), (std::vector<std::string>{data + "/quillory/sendto", data + "/Thunar/sendto",
                                                                 system.dir() + "share/Thunar/sendto"}));
 
@@ -237,7 +236,6 @@ TEST(ShellItemUtils, SendToFoldersAreTheProgramsOwnThenTheFileManagers)
     EXPECT_EQ(SendToList()[1].Caption(), "Our Mail");
     SendToList().clear();
     fs::remove_all(data + "/quillory");
-    setenv("XDG_DATA_DIRS", oldDirs.c_str(), 1);
 }
 
 TEST(ShellItemUtils, WheelNotchesScrollLinesOrPages)
