@@ -2,6 +2,7 @@
 // Runs the wx event loop until a condition holds or a deadline passes.
 #include <chrono>
 #include <functional>
+#include <utility>
 
 #include <gtk/gtk.h>
 #include <wx/app.h>
@@ -68,6 +69,33 @@ inline bool LaidOutAtItsSize(wxWindow* window)
     return client && gtk_widget_get_allocated_width(client) == size.x &&
            gtk_widget_get_allocated_height(client) == size.y;
 }
+
+// A GLib timer, which also fires inside a drag's or a menu's own loop. It ends when `tick`
+// returns false or when the object goes, whichever comes first: removing a timer that already
+// ended by itself is a GLib critical.
+class LoopTimer {
+public:
+    LoopTimer(guint ms, std::function<bool()> tick) : tick_(std::move(tick)) { id_ = g_timeout_add(ms, &Fire, this); }
+    ~LoopTimer()
+    {
+        if (id_)
+            g_source_remove(id_);
+    }
+    LoopTimer(const LoopTimer&) = delete;
+    LoopTimer& operator=(const LoopTimer&) = delete;
+
+private:
+    static gboolean Fire(gpointer p)
+    {
+        auto* self = static_cast<LoopTimer*>(p);
+        if (self->tick_())
+            return G_SOURCE_CONTINUE;
+        self->id_ = 0;
+        return G_SOURCE_REMOVE;
+    }
+    std::function<bool()> tick_;
+    guint id_ = 0;
+};
 
 // Keeps an event loop active for the tests that need one.
 class ActiveLoop {

@@ -195,27 +195,23 @@ protected:
         Pump();
         XTestFakeButtonEvent(dpy, button, True, CurrentTime);
         XFlush(dpy);
-        guint timer = g_timeout_add(
-            15,
-            +[](gpointer p) -> gboolean {
-                auto* s = static_cast<Script*>(p);
-                ++s->step;
-                const int x = s->step < 30 ? s->a.x + (s->b.x - s->a.x) * s->step / 30 : s->b.x + s->step % 2;
-                const int y = s->step < 30 ? s->a.y + (s->b.y - s->a.y) * s->step / 30 : s->b.y;
-                if (s->step <= 30 || !s->rest)
-                    XTestFakeMotionEvent(s->dpy, -1, x, y, CurrentTime);
-                // The button goes up at the end in any case: a drag nobody takes must end, or its
-                // loop would never give the test back.
-                if (!s->released && s->step >= 30 && ((*s->arrived)() || s->step == 400)) {
-                    XTestFakeButtonEvent(s->dpy, s->button, False, CurrentTime);
-                    s->released = true;
-                }
-                XFlush(s->dpy);
-                return s->step < 400 ? TRUE : FALSE;
-            },
-            &script);
+        auto timer = std::make_unique<test::LoopTimer>(15, [s = &script] {
+            ++s->step;
+            const int x = s->step < 30 ? s->a.x + (s->b.x - s->a.x) * s->step / 30 : s->b.x + s->step % 2;
+            const int y = s->step < 30 ? s->a.y + (s->b.y - s->a.y) * s->step / 30 : s->b.y;
+            if (s->step <= 30 || !s->rest)
+                XTestFakeMotionEvent(s->dpy, -1, x, y, CurrentTime);
+            // The button goes up at the end in any case: a drag nobody takes must end, or its
+            // loop would never give the test back.
+            if (!s->released && s->step >= 30 && ((*s->arrived)() || s->step == 400)) {
+                XTestFakeButtonEvent(s->dpy, s->button, False, CurrentTime);
+                s->released = true;
+            }
+            XFlush(s->dpy);
+            return s->step < 400;
+        });
         EXPECT_TRUE(WaitFor(done, 8000));
-        g_source_remove(timer);
+        timer.reset();
         if (!script.released) {
             XTestFakeButtonEvent(dpy, button, False, CurrentTime);
             XFlush(dpy);

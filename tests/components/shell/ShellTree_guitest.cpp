@@ -262,27 +262,23 @@ TEST_F(ShellTreeGui, DragOntoAFolderMovesOrCopiesPerModifier)
         XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
         XFlush(dpy);
         // The pointer is moved by a timer, which also runs inside the drag's own loop.
-        guint timer = g_timeout_add(
-            15,
-            +[](gpointer p) -> gboolean {
-                auto* s = static_cast<Script*>(p);
-                ++s->step;
-                const int n = 30;
-                const int x = s->from.x + (s->to.x - s->from.x) * std::min(s->step, n) / n + s->step % 2;
-                const int y = s->from.y + (s->to.y - s->from.y) * std::min(s->step, n) / n;
-                XTestFakeMotionEvent(s->dpy, -1, x, y, CurrentTime);
-                if (s->step == n + 15) {
-                    XTestFakeButtonEvent(s->dpy, 1, False, CurrentTime);
-                    s->released = true;
-                }
-                XFlush(s->dpy);
-                return s->step < 300 ? TRUE : FALSE;
-            },
-            &script);
+        auto timer = std::make_unique<test::LoopTimer>(15, [s = &script] {
+            ++s->step;
+            const int n = 30;
+            const int x = s->from.x + (s->to.x - s->from.x) * std::min(s->step, n) / n + s->step % 2;
+            const int y = s->from.y + (s->to.y - s->from.y) * std::min(s->step, n) / n;
+            XTestFakeMotionEvent(s->dpy, -1, x, y, CurrentTime);
+            if (s->step == n + 15) {
+                XTestFakeButtonEvent(s->dpy, 1, False, CurrentTime);
+                s->released = true;
+            }
+            XFlush(s->dpy);
+            return s->step < 300;
+        });
         const fs::path arrived = dir.path() / "into" / name;
         const bool done = PumpUntil([&] { return script.released && fs::exists(arrived) && !tree->Shell().Dragging(); },
                                     std::chrono::seconds(8));
-        g_source_remove(timer);
+        timer.reset();
         if (!script.released)
             XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
         if (ctrl)

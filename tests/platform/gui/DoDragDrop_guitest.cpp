@@ -25,6 +25,7 @@
 
 // Last: the X11 headers' macros clash with names in other headers.
 #include "tests/support/GdkPlacement.h"
+#include "tests/support/GuiWait.h"
 
 namespace ql {
 namespace {
@@ -143,26 +144,22 @@ TEST(DoDragDrop, OurFormatsReachOurDropTarget)
         XTestFakeMotionEvent(dpy, -1, a.x, a.y, CurrentTime);
         XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
         XFlush(dpy);
-        guint timer = g_timeout_add(
-            15,
-            +[](gpointer p) -> gboolean {
-                auto* s = static_cast<Script*>(p);
-                ++s->step;
-                int x = s->step < 30 ? s->a.x + (s->b.x - s->a.x) * s->step / 30 : s->b.x + s->step % 2;
-                XTestFakeMotionEvent(s->dpy, -1, x, s->a.y, CurrentTime);
-                if (s->target->overs >= 2 && !s->released) {
-                    XTestFakeButtonEvent(s->dpy, 1, False, CurrentTime);
-                    s->released = true;
-                }
-                XFlush(s->dpy);
-                return s->step < 400 ? TRUE : FALSE;
-            },
-            &script);
+        auto timer = std::make_unique<test::LoopTimer>(15, [s = &script] {
+            ++s->step;
+            int x = s->step < 30 ? s->a.x + (s->b.x - s->a.x) * s->step / 30 : s->b.x + s->step % 2;
+            XTestFakeMotionEvent(s->dpy, -1, x, s->a.y, CurrentTime);
+            if (s->target->overs >= 2 && !s->released) {
+                XTestFakeButtonEvent(s->dpy, 1, False, CurrentTime);
+                s->released = true;
+            }
+            XFlush(s->dpy);
+            return s->step < 400;
+        });
 
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
         while (!(started && result != E_FAIL) && std::chrono::steady_clock::now() < until)
             pump();
-        g_source_remove(timer);
+        timer.reset();
         if (!script.released) {
             XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
             XFlush(dpy);
