@@ -16,6 +16,7 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/renderer.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 
@@ -281,6 +282,62 @@ TEST_F(ShellListGui, FillsAndFollowsTheFolderOnDisk)
     fs::path out = (build ? fs::path(build) : fs::temp_directory_path()) / "artifacts";
     fs::create_directories(out);
     shot.SaveFile((out / "shell-list.png").string(), wxBITMAP_TYPE_PNG);
+}
+
+// The Size column holds its caption with the sort arrow and its widest size, in the fonts the
+// header and the rows draw with, also after the rows' font grew.
+TEST_F(ShellListGui, TheSizeColumnFitsItsCaptionWithTheArrowAndItsWidestSize)
+{
+    dir.write("big.bin", std::string(2051 * 1024, 'b'));
+    list->RefreshList();
+    const long big = Find("big.bin");
+    ASSERT_GE(big, 0);
+    const wxString size = list->GetItemText(big, 1);
+    ASSERT_TRUE(size.EndsWith("KB") && size.length() >= 6) << size;
+    // Sorted by Size through a click on its header.
+    wxRect row;
+    list->GetItemRect(0, row);
+    const wxPoint header =
+        list->ClientToScreen(wxPoint(list->GetColumnWidth(0) + list->GetColumnWidth(1) / 2, row.GetTop() / 2));
+    XTestFakeMotionEvent(dpy, -1, header.x, header.y, CurrentTime);
+    XFlush(dpy);
+    Pump();
+    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+    XFlush(dpy);
+    ASSERT_TRUE(WaitFor([&] { return list->GetSortIndicator() == 1; }, 5000));
+
+    auto needed = [&] {
+        // The rows leave 8 pixels of a cell free of text; the header button gives its own width
+        // for a caption with the arrow.
+        wxClientDC rows(list->RowsWindow());
+        rows.SetFont(list->GetFont());
+        wxWindow* head = nullptr;
+        for (wxWindow* child : list->GetChildren())
+            if (child != list->RowsWindow())
+                head = child;
+        wxBitmap scratch(1, 1);
+        wxMemoryDC dc(scratch);
+        wxHeaderButtonParams params;
+        params.m_labelText = "Size";
+        params.m_labelFont = head->GetFont();
+        const int caption = wxRendererNative::Get().DrawHeaderButton(head, dc, wxRect(0, 0, 1000, 30), 0,
+                                                                     wxHDR_SORT_ICON_UP, &params);
+        dc.SetFont(head->GetFont());
+        EXPECT_GT(caption, dc.GetTextExtent("Size").x + 8);  // the arrow takes room of its own
+        return std::max(rows.GetTextExtent(list->GetItemText(Find("big.bin"), 1)).x + 8, caption);
+    };
+    EXPECT_GE(list->GetColumnWidth(1), needed()) << "size " << size.utf8_string();
+    for (int i = 0; i < 5; ++i)
+        Pump();
+    test::SaveArtifact(test::GrabScreen(wxRect(list->GetScreenPosition(), wxSize(560, 140))),
+                       "shell-list-size-column.png");
+
+    const int before = list->GetColumnWidth(1);
+    list->SetFont(list->GetFont().Scaled(1.6f));
+    list->RefreshList();
+    EXPECT_GE(list->GetColumnWidth(1), needed());
+    EXPECT_GT(list->GetColumnWidth(1), before);
 }
 
 TEST_F(ShellListGui, WheelScrollsTheRows)
