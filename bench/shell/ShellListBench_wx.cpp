@@ -26,7 +26,7 @@ public:
 
 constexpr int kFiles = 5000;
 constexpr const char* kExtensions[] = {".txt", ".png", ".jpg", ".html", ".gif", ".pdf", ".zip", ".c",
-                                       ".mp3", ".bmp", ".css", ".js",  ".xml", ".svg", ".ico", ""};
+                                       ".mp3", ".bmp", ".css", ".js",   ".xml", ".svg", ".ico", ""};
 
 void BM_ShellListSortByColumn(benchmark::State& state)
 {
