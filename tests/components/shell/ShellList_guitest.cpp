@@ -35,6 +35,7 @@
 #include "tests/support/OwnedFrame.h"
 #include "tests/support/ScreenGrab.h"  // last: Xlib's macros clash with other headers
 #include "tests/support/ShellTestEnv.h"
+#include "tests/support/XPointerScript.h"
 
 namespace fs = std::filesystem;
 using namespace ql;
@@ -43,24 +44,9 @@ using namespace ql::shellctl;
 
 namespace {
 
-void Pump()
-{
-    poll(nullptr, 0, 10);
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    wxTheApp->ProcessPendingEvents();
-}
+void Pump() { test::PumpPending(); }
 
-bool WaitFor(const std::function<bool()>& done, int ms)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        Pump();
-    }
-    return true;
-}
+bool WaitFor(const std::function<bool()>& done, int ms) { return test::PumpPendingUntil(done, ms); }
 
 // A window that takes file lists as the file managers offer them.
 class UriListTarget : public wxDropTarget {
@@ -176,51 +162,10 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return other->ClientToScreen(wxPoint(0, 0)) == wxPoint(700, 0); }, 5000));
     }
 
-    // Presses at `from`, moves to `to` from a timer (which also runs inside a drag's own loop)
-    // and releases once `arrived` holds; waits until `done`. Arrived, the pointer keeps moving
-    // by a pixel unless it is to rest.
     void DragPointer(wxPoint from, wxPoint to, const std::function<bool()>& arrived, const std::function<bool()>& done,
                      unsigned button = 1, bool rest = false)
     {
-        struct Script {
-            Display* dpy;
-            wxPoint a, b;
-            const std::function<bool()>* arrived;
-            unsigned button;
-            bool rest;
-            int step = 0;
-            bool released = false;
-        } script{dpy, from, to, &arrived, button, rest};
-        XTestFakeMotionEvent(dpy, -1, from.x, from.y, CurrentTime);
-        XFlush(dpy);
-        Pump();
-        XTestFakeButtonEvent(dpy, button, True, CurrentTime);
-        XFlush(dpy);
-        guint timer = g_timeout_add(
-            15,
-            +[](gpointer p) -> gboolean {
-                auto* s = static_cast<Script*>(p);
-                ++s->step;
-                const int x = s->step < 30 ? s->a.x + (s->b.x - s->a.x) * s->step / 30 : s->b.x + s->step % 2;
-                const int y = s->step < 30 ? s->a.y + (s->b.y - s->a.y) * s->step / 30 : s->b.y;
-                if (s->step <= 30 || !s->rest)
-                    XTestFakeMotionEvent(s->dpy, -1, x, y, CurrentTime);
-                // The button goes up at the end in any case: a drag nobody takes must end, or its
-                // loop would never give the test back.
-                if (!s->released && s->step >= 30 && ((*s->arrived)() || s->step == 400)) {
-                    XTestFakeButtonEvent(s->dpy, s->button, False, CurrentTime);
-                    s->released = true;
-                }
-                XFlush(s->dpy);
-                return s->step < 400 ? TRUE : FALSE;
-            },
-            &script);
-        EXPECT_TRUE(WaitFor(done, 8000));
-        g_source_remove(timer);
-        if (!script.released) {
-            XTestFakeButtonEvent(dpy, button, False, CurrentTime);
-            XFlush(dpy);
-        }
+        test::DragPointer(dpy, from, to, arrived, done, button, rest);
     }
 
     Display* dpy = nullptr;
