@@ -43,7 +43,9 @@ namespace {
 
 constexpr int kTreePanelWidth = 206;
 constexpr int kClientWidth = 753, kClientHeight = 438;
-constexpr int kImagePanelHeight = 56;
+// The images panel is as high as its list's header and this many rows (the designed 56 pixels
+// held about one row in the toolkit's fonts).
+constexpr int kImagePanelRows = 4;
 constexpr int kViewToolbarHeight = 30;
 constexpr int kUnicodePanelLeft = 155;  // UnicodePanel.Tag: room for the Browse tools before it
 constexpr int kPureTextPanelWidth = 117, kPureTextPanelHeight = 24;
@@ -282,7 +284,7 @@ void TEditorForm::CreateImageSplitter()
         session_->PageControl1Change();
         PressViewButton(ActiveView());
     };
-    ImagePanel = new wxPanel(ImageSplitter, wxID_ANY, wxDefaultPosition, wxSize(-1, kImagePanelHeight));
+    ImagePanel = new wxPanel(ImageSplitter);
     // With its default options; several items can be selected, and renamed.
     ImageList = new shellctl::TSvShellList(ImagePanel);
     ImageList->SetToolTip("Images Folder");
@@ -563,7 +565,9 @@ void TEditorForm::ShowImagePanel(bool show)
 {
     if (show && !ImageSplitter->IsSplit()) {
         ImagePanel->Show();
-        ImageSplitter->SplitHorizontally(PageControl1, ImagePanel, -kImagePanelHeight);
+        // A negative position is the lower pane's height with the sash.
+        ImageSplitter->SplitHorizontally(PageControl1, ImagePanel,
+                                         -(ImageList->HeightForRows(kImagePanelRows) + ImageSplitter->GetSashSize()));
     } else if (!show && ImageSplitter->IsSplit()) {
         ImageSplitter->Unsplit(ImagePanel);
     }

@@ -24,6 +24,7 @@ public:
     explicit NestedFreeze(wxWindow& window) : window_(window) {}
     void Begin();
     void End();
+    bool Active() const { return depth_ > 0; }
 
 private:
     wxWindow& window_;

@@ -1,8 +1,14 @@
 #include "components/shell/CustomListView_wx.h"
 
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/menu.h>
+#include <wx/renderer.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
+
+#include <algorithm>
+#include <set>
 
 #include "components/shell/CustomTreeViewMenus.h"
 #include "components/shell/KeyShortcut_wx.h"
@@ -17,6 +23,8 @@ TSvCustomListView::TSvCustomListView(wxWindow* parent, wxWindowID id, const wxPo
     Bind(wxEVT_CONTEXT_MENU, &TSvCustomListView::OnContextMenu, this);
     Bind(wxEVT_KEY_DOWN, &TSvCustomListView::OnKeyDown, this);
     RowsWindow()->Bind(wxEVT_RIGHT_UP, &TSvCustomListView::OnRightUp, this);
+    if (wxWindow* header = HeaderWindow())
+        header->Bind(wxEVT_PAINT, &TSvCustomListView::PaintHeader, this);
     Bind(wxEVT_LIST_BEGIN_RDRAG, [this](wxListEvent& event) {
         rightPress_.DragStarted();
         event.Skip();
@@ -84,6 +92,125 @@ void TSvCustomListView::DrawItemLook(long index)
     SetItemBackgroundColour(index, chosen.back);
     if (answer & CDRF_NEWFONT)
         SetItemFont(index, chosen.font);
+}
+
+// Column widths and rows ---------------------------------------------------------------------
+
+namespace {
+// The toolkit's report rows keep this much of each cell free of text, and add this much to the
+// taller of a line of text and a small icon for a row.
+constexpr int kCellTextRoom = 8;
+constexpr int kRowPadding = 6;
+}  // namespace
+
+wxWindow* TSvCustomListView::HeaderWindow() const
+{
+    for (wxWindow* child : GetChildren())
+        if (child != RowsWindow() && child->GetPosition().y <= RowsWindow()->GetPosition().y)
+            return child;
+    return nullptr;
+}
+
+int TSvCustomListView::ColumnWidthToFit(int column)
+{
+    if (column < 0 || column >= GetColumnCount())
+        return 0;
+    // The header button says what its caption, margins and sort arrow take.
+    wxWindow* header = HeaderWindow();
+    wxBitmap scratch(1, 1);
+    wxMemoryDC headerDc(scratch);
+    wxHeaderButtonParams params = HeaderButton(column);
+    // Drawn into room enough, the button's answer is its caption's whole width.
+    int width = wxRendererNative::Get().DrawHeaderButton(header ? header : this, headerDc, wxRect(0, 0, 10000, 30), 0,
+                                                         wxHDR_SORT_ICON_UP, &params);
+    // The rows: only the longest texts can be the widest.
+    std::size_t longest = 0;
+    for (long i = 0; i < GetItemCount(); ++i)
+        longest = std::max(longest, GetItemText(i, column).length());
+    std::set<wxString> widest;
+    for (long i = 0; i < GetItemCount() && longest > 0; ++i)
+        if (wxString text = GetItemText(i, column); text.length() + 1 >= longest)
+            widest.insert(text);
+    wxClientDC rowsDc(RowsWindow());
+    rowsDc.SetFont(GetFont());
+    for (const wxString& text : widest)
+        width = std::max(width, rowsDc.GetTextExtent(text).x + kCellTextRoom);
+    return width;
+}
+
+wxHeaderButtonParams TSvCustomListView::HeaderButton(int column) const
+{
+    wxListItem info;
+    info.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_FORMAT);
+    GetColumn(column, info);
+    wxWindow* header = HeaderWindow();
+    wxHeaderButtonParams params;
+    params.m_labelText = info.GetText();
+    params.m_labelFont = (header ? header : this)->GetFont();
+    params.m_labelColour = (header ? header : this)->GetForegroundColour();
+    params.m_labelAlignment = info.GetAlign() == wxLIST_FORMAT_RIGHT    ? wxALIGN_RIGHT
+                              : info.GetAlign() == wxLIST_FORMAT_CENTRE ? wxALIGN_CENTER
+                                                                        : wxALIGN_LEFT;
+    return params;
+}
+
+void TSvCustomListView::PaintHeader(wxPaintEvent&)
+{
+    // The toolkit's header draws a right-aligned caption over the sort arrow: the buttons are
+    // drawn here with their captions, which keep clear of the arrow.
+    wxWindow* header = HeaderWindow();
+    wxPaintDC dc(header);
+    int unit = 0, start = 0;
+    GetScrollPixelsPerUnit(&unit, nullptr);
+    GetViewStart(&start, nullptr);
+    dc.SetDeviceOrigin(-start * unit, 0);  // sideways with the rows
+    dc.SetFont(header->GetFont());
+    const int height = header->GetClientSize().y;
+    int x = 0;
+    for (int i = 0; i < GetColumnCount(); ++i) {
+        const int width = GetColumnWidth(i);
+        wxHeaderButtonParams params = HeaderButton(i);
+        const wxHeaderSortIconType arrow = sortDisplay_ == svlvNone || i != sortColumn_ ? wxHDR_SORT_ICON_NONE
+                                           : sortAscending_                             ? wxHDR_SORT_ICON_UP
+                                                                                        : wxHDR_SORT_ICON_DOWN;
+        int flags = i == 0 ? int(wxCONTROL_SPECIAL) : 0;
+        if (!IsEnabled())
+            flags |= wxCONTROL_DISABLED;
+        wxDCClipper clip(dc, wxRect(x, 0, width, height));
+        wxRendererNative::Get().DrawHeaderButton(header, dc, wxRect(x, 0, width, height), flags, arrow, &params);
+        x += width;
+    }
+    const int right = header->GetClientSize().x + start * unit;
+    if (x < right)
+        wxRendererNative::Get().DrawHeaderButton(header, dc, wxRect(x, 0, right - x, height), wxCONTROL_DIRTY);
+}
+
+void TSvCustomListView::WidenColumnToFit(int column)
+{
+    const int width = ColumnWidthToFit(column);
+    if (width > GetColumnWidth(column))
+        SetColumnWidth(column, width);
+}
+
+int TSvCustomListView::RowHeight()
+{
+    wxRect row;
+    if (GetItemCount() > 0 && GetItemRect(0, row))
+        return row.height;
+    wxClientDC dc(RowsWindow());
+    dc.SetFont(GetFont());
+    int height = dc.GetTextExtent("H").y;
+    if (wxImageList* icons = GetImageList(wxIMAGE_LIST_SMALL); icons && icons->GetImageCount() > 0)
+        height = std::max(height, icons->GetSize().y);
+    return height + kRowPadding;
+}
+
+int TSvCustomListView::HeightForRows(int rows)
+{
+    wxWindow* header = HeaderWindow();
+    const int headerHeight = header ? header->GetSize().y : wxRendererNative::Get().GetHeaderButtonHeight(this);
+    const int frame = GetSize().y - GetClientSize().y;
+    return frame + headerHeight + rows * RowHeight();
 }
 
 // Context menus ---------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <wx/listctrl.h>
+#include <wx/renderer.h>
 
 #include "components/shell/CustomDraw.h"
 #include "components/shell/CustomDrawLook_wx.h"
@@ -46,6 +47,13 @@ public:
     wxWindow* RowsWindow() const { return GetTargetWindow(); }
     // How many menus were shown (each context request shows at most one).
     int MenusShown() const { return menusShown_; }
+    // The width `column` needs for its caption with the sort arrow and for its widest text, in
+    // the fonts the header and the rows draw with.
+    int ColumnWidthToFit(int column);
+    // Widens `column` to that width; a wider column keeps its width.
+    void WidenColumnToFit(int column);
+    // The height that shows the header and `rows` rows.
+    int HeightForRows(int rows);
 
 protected:
     virtual std::unique_ptr<TSvCustomDraw> CustomDrawItem(NMCUSTOMDRAW& record, std::uint32_t& answer);
@@ -63,6 +71,10 @@ private:
     void MouseContextMenu(wxPoint pos);
     void OnKeyDown(wxKeyEvent& event);
     wxPoint IconCentre(long item) const;
+    wxWindow* HeaderWindow() const;
+    void PaintHeader(wxPaintEvent& event);
+    wxHeaderButtonParams HeaderButton(int column) const;
+    int RowHeight();
 
     TSvLvHeaderSortDisplayMode sortDisplay_ = svlvRightOfText;
     int sortColumn_ = -1;

@@ -498,16 +498,16 @@ void ShellListController::ColumnClick(int column)
     SetSortColumn(column + 1 == sortColumn_ ? -(column + 1) : column + 1);
 }
 
-int ShellListController::CompareItems(const Item& a, const Item& b) const
+int ShellListController::CompareItems(IShellFolder& folder, const Item& a, const Item& b) const
 {
-    if (!a.data || !b.data || !a.data->RelativeIdList() || !b.data->RelativeIdList() || !shellFolder_)
+    if (!a.data || !b.data || !a.data->RelativeIdList() || !b.data->RelativeIdList())
         return 0;
     const int column = std::abs(sortColumn_) - 1;
-    HRESULT hr = shellFolder_->CompareIDs(column, *a.data->RelativeIdList(), *b.data->RelativeIdList());
+    HRESULT hr = folder.CompareIDs(column, *a.data->RelativeIdList(), *b.data->RelativeIdList());
     int result = FAILED(hr) ? 0 : shell::ShortFromResult(hr);
     if (result == 0 && column != shell::kColumnName) {
         // Equal by the column: by name, in the same direction, so the order is the same each time.
-        hr = shellFolder_->CompareIDs(shell::kColumnName, *a.data->RelativeIdList(), *b.data->RelativeIdList());
+        hr = folder.CompareIDs(shell::kColumnName, *a.data->RelativeIdList(), *b.data->RelativeIdList());
         result = FAILED(hr) ? 0 : shell::ShortFromResult(hr);
     }
     return sortColumn_ < 0 ? -result : result;
@@ -515,12 +515,14 @@ int ShellListController::CompareItems(const Item& a, const Item& b) const
 
 void ShellListController::SortItems()
 {
-    if (items_.size() < 2 || sortColumn_ == 0)
+    if (items_.size() < 2 || sortColumn_ == 0 || !shellFolder_)
         return;
+    // Each item's type is looked up once for the sort, not at every comparison.
+    const ComPtr<IShellFolder> folder = shell::FolderForOneSort(shellFolder_.get());
     std::vector<int> order(items_.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [this](int x, int y) {
-        return CompareItems(*items_[static_cast<std::size_t>(x)], *items_[static_cast<std::size_t>(y)]) < 0;
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+        return CompareItems(*folder, *items_[static_cast<std::size_t>(x)], *items_[static_cast<std::size_t>(y)]) < 0;
     });
     std::vector<int> newIndexOf(items_.size());
     std::vector<std::unique_ptr<Item>> sorted;

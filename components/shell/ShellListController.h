@@ -200,7 +200,7 @@ private:
     void RemoveItemsOf(const TSvPidlList& gone);
     void AddItems(std::vector<IdListPtr> added);  // those the filters let in
     void SortItems();
-    int CompareItems(const Item& a, const Item& b) const;
+    int CompareItems(IShellFolder& folder, const Item& a, const Item& b) const;
     void RunPendingRefresh();
     void RereadItemTexts(int index);
     void SendToEntry(int index);

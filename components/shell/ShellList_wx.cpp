@@ -159,7 +159,20 @@ int TSvCustomShellList::TrackMenu(const shell::PopupMenu& menu, int x, int y)
 
 void TSvCustomShellList::BeginUpdate() { updates_.Begin(); }
 
-void TSvCustomShellList::EndUpdate() { updates_.End(); }
+void TSvCustomShellList::EndUpdate()
+{
+    updates_.End();
+    if (!updates_.Active())
+        FitSizeColumn();
+}
+
+void TSvCustomShellList::FitSizeColumn()
+{
+    // The sizes are short and set at a width the toolkit's fonts may not fit: the column grows
+    // to its caption with the sort arrow and its widest size.
+    if (GetColumnCount() > shell::kColumnSize)
+        WidenColumnToFit(shell::kColumnSize);
+}
 
 void TSvCustomShellList::ClearItems()
 {
@@ -194,6 +207,8 @@ void TSvCustomShellList::InsertItem(int index)
 {
     wxListCtrl::InsertItem(index, wxString());
     SetItemTexts(index);
+    if (!updates_.Active())
+        FitSizeColumn();
 }
 
 void TSvCustomShellList::DeleteItem(int index)
@@ -205,7 +220,12 @@ void TSvCustomShellList::DeleteItem(int index)
         --dropHighlight_;
 }
 
-void TSvCustomShellList::UpdateItem(int index) { SetItemTexts(index); }
+void TSvCustomShellList::UpdateItem(int index)
+{
+    SetItemTexts(index);
+    if (!updates_.Active())
+        FitSizeColumn();
+}
 
 void TSvCustomShellList::ReorderItems(const std::vector<int>& newIndexOf)
 {
@@ -262,6 +282,7 @@ void TSvCustomShellList::SetColumns(const std::vector<ListColumn>& columns)
                                                                            : wxLIST_FORMAT_LEFT;
         InsertColumn(static_cast<long>(i), wxString::FromUTF8(c.caption), format, c.width);
     }
+    FitSizeColumn();
 }
 
 std::vector<int> TSvCustomShellList::ColumnWidths() const

@@ -90,6 +90,7 @@ private:
     ShellDragPort& DragPort() override { return dragPort_; }
 
     void SetItemTexts(int index);
+    void FitSizeColumn();
 
     // Posts from the watching thread and device changes reach the list only while it lives.
     TControlLiveness liveness_;

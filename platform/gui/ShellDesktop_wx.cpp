@@ -1,10 +1,13 @@
 #include "platform/gui/ShellDesktop_wx.h"
 
+#include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
 
 #include "platform/core/DragFormats.h"
+#include "platform/gui/ShellMenu_wx.h"
 
 namespace ql::shell {
 
@@ -84,12 +87,22 @@ bool WxShellConfirm::ConfirmPermanentDelete(const std::vector<std::string>& path
     return wxMessageBox(text, "Delete", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING) == wxYES;
 }
 
+int WxShellDropMenu::Track(const PopupMenu& menu, com::POINTL at)
+{
+    const wxPoint point(at.x, at.y);
+    wxWindow* window = wxFindWindowAtPoint(point);
+    if (!window)
+        window = wxTheApp->GetTopWindow();
+    return window ? TrackShellPopupMenu(window, menu, window->ScreenToClient(point)) : 0;
+}
+
 void InstallDesktopShellServices()
 {
     static SystemLauncher launcher;
     static WxShellClipboard clipboard;
     static WxShellConfirm confirm;
-    SetShellServices({&launcher, &clipboard, &confirm});
+    static WxShellDropMenu dropMenu;
+    SetShellServices({&launcher, &clipboard, &confirm, &dropMenu});
 }
 
 }  // namespace ql::shell

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop services of the shell namespace in the program: the launcher, the desktop
-// clipboard's file lists and the confirmation boxes of a delete.
+// clipboard's file lists, the confirmation boxes of a delete and the drop menu.
 #include "platform/core/shell/ShellServices.h"
 
 namespace ql::shell {
@@ -18,6 +18,12 @@ class WxShellConfirm : public ShellConfirm {
 public:
     bool ConfirmMoveToTrash(const std::vector<std::string>& paths) override;
     bool ConfirmPermanentDelete(const std::vector<std::string>& paths) override;
+};
+
+// The menu of a drop with the right button, at the drop point over the window there.
+class WxShellDropMenu : public ShellDropMenu {
+public:
+    int Track(const PopupMenu& menu, com::POINTL at) override;
 };
 
 // Installs the program's services (once; they live for the whole run).

@@ -6,6 +6,7 @@
 #include "platform/core/shell/FileOperations.h"
 #include "platform/core/shell/IdListArray.h"
 #include "platform/core/shell/ShellObjects.h"
+#include "platform/core/shell/ShellServices.h"
 
 namespace ql::shell {
 
@@ -58,14 +59,17 @@ public:
         offered_ = false;
         return S_OK;
     }
-    HRESULT Drop(IDataObject* data, DWORD keyState, POINTL, DWORD* effect) override
+    HRESULT Drop(IDataObject* data, DWORD keyState, POINTL pt, DWORD* effect) override
     {
         if (!effect)
             return E_INVALIDARG;
         paths_ = data ? PathsOfDataObject(data) : std::vector<std::string>{};
         offered_ = !paths_.empty();
+        const DWORD allowed = *effect;
         Choose(keyState, effect);
-        DWORD chosen = *effect;
+        // With the right button the user picks the effect from a menu at the drop point.
+        const DWORD chosen = ChooseDropEffectByMenu(keyState, Possible(allowed), *effect, pt);
+        *effect = chosen;
         std::vector<std::string> paths = std::move(paths_);
         paths_.clear();
         offered_ = false;
@@ -98,11 +102,9 @@ private:
             return E_INVALIDARG;
         DWORD allowed = *effect & (DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK);
         *effect = DROPEFFECT_NONE;
-        if (!offered_ || ::access(folder_.c_str(), W_OK | X_OK) != 0)
+        if (!Droppable())
             return S_OK;
-        bool anyInside = false;
-        for (const auto& p : paths_)
-            anyInside = anyInside || WouldGoIntoItself(p, folder_);
+        const bool anyInside = AnyInside();
         DWORD wanted;
         if ((keyState & MK_CONTROL) && (keyState & MK_SHIFT))
             wanted = DROPEFFECT_LINK;
@@ -125,6 +127,24 @@ private:
                     break;
                 }
         return S_OK;
+    }
+
+    bool Droppable() const { return offered_ && ::access(folder_.c_str(), W_OK | X_OK) == 0; }
+    bool AnyInside() const
+    {
+        for (const auto& p : paths_)
+            if (WouldGoIntoItself(p, folder_))
+                return true;
+        return false;
+    }
+    // The effects a drop can have: what the source allows, only a link for a folder that would
+    // go into itself.
+    DWORD Possible(DWORD allowed) const
+    {
+        allowed &= DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+        if (!Droppable())
+            return DROPEFFECT_NONE;
+        return AnyInside() ? allowed & DROPEFFECT_LINK : allowed;
     }
 
     bool SameFileSystem(const std::string& path) const

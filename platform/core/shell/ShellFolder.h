@@ -102,5 +102,9 @@ HRESULT SHGetSpecialFolderLocation(int csidl, IdListPtr* out);
 std::string SHGetPathFromIDList(const ItemIdList* list);
 // The absolute list of an existing path (never cut short); nullptr when it does not exist.
 IdListPtr PathToAbsoluteIdList(const std::string& path);
+// A folder like `folder` for one sort of its items: it looks each item's type up once, at the
+// first comparison by Type, so it holds only while the items stay as they are. A folder that is
+// not one of ours is handed back itself.
+com::ComPtr<IShellFolder> FolderForOneSort(IShellFolder* folder);
 
 }  // namespace ql::shell

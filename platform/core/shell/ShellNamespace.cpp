@@ -1,13 +1,15 @@
 // The folders of our namespace: the desktop, Computer and the folders of the file system, all
 // one class over a Location, reading the disk on every call (nothing is cached, so there is
-// nothing to re-validate).
+// nothing to re-validate; only a copy made for one sort keeps the types it looked up).
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 #include "platform/core/TextEncoding.h"
 #include "platform/core/shell/FileOperations.h"
@@ -218,6 +220,13 @@ private:
 class NamespaceFolder : public ComObject<IShellFolder> {
 public:
     NamespaceFolder(Location at, ItemIdList absolute) : at_(std::move(at)), absolute_(std::move(absolute)) {}
+    // A copy that keeps the types it looked up (see FolderForOneSort).
+    ComPtr<IShellFolder> CopyForOneSort() const
+    {
+        auto copy = MakeCom<NamespaceFolder>(at_, absolute_);
+        copy->types_.emplace();
+        return ComPtr<IShellFolder>(copy.get());
+    }
 
     HRESULT ParseDisplayName(const std::u16string& name, ULONG* eaten, IdListPtr* out, ULONG* attributes) override
     {
@@ -481,7 +490,8 @@ private:
                     return c;
             }
         } else if (column == kColumnType) {
-            if (int c = CompareNames(TypeNameOfChild(a), TypeNameOfChild(b)))
+            std::string scratchA, scratchB;
+            if (int c = CompareNames(TypeNameOfChild(a, scratchA), TypeNameOfChild(b, scratchB)))
                 return c;
         }
         return CompareNames(a.name, b.name);
@@ -561,14 +571,22 @@ private:
     }
 
     // The type text the Type column shows (an item that cannot be located has none).
-    std::string TypeNameOfChild(const ShellItem& item) const
+    const std::string& TypeNameOfChild(const ShellItem& item, std::string& scratch) const
     {
+        if (types_)
+            if (auto known = types_->find(item.name); known != types_->end())
+                return known->second;
         auto at = ChildLocation(at_, item);
-        return at ? TypeNameOf(at->path) : std::string();
+        scratch = at ? TypeNameOf(at->path) : std::string();
+        if (types_)
+            return types_->emplace(item.name, scratch).first->second;
+        return scratch;
     }
 
     Location at_;
     ItemIdList absolute_;
+    // Item name -> type text, in a copy for one sort only.
+    mutable std::optional<std::unordered_map<std::string, std::string>> types_;
 
 public:
     // The absolute list of an existing path: below Home when `viaHome` and it lies there, else
@@ -642,6 +660,13 @@ HRESULT SHGetDesktopFolder(IShellFolder** out)
         return E_POINTER;
     *out = MakeCom<NamespaceFolder>(Location::Desktop(), ItemIdList()).detach();
     return S_OK;
+}
+
+ComPtr<IShellFolder> FolderForOneSort(IShellFolder* folder)
+{
+    if (auto* ours = dynamic_cast<NamespaceFolder*>(folder))
+        return ours->CopyForOneSort();
+    return ComPtr<IShellFolder>(folder);
 }
 
 // The analyzer loses the owner of a unique_ptr made in one arm of a conditional and returned.

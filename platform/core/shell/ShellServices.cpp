@@ -16,6 +16,52 @@ ShellServices& Services()
 void SetShellServices(const ShellServices& services) { Services() = services; }
 const ShellServices& GetShellServices() { return Services(); }
 
+namespace {
+struct DropChoice {
+    com::DWORD effect;
+    const char* text;
+};
+constexpr DropChoice kDropChoices[] = {{com::DROPEFFECT_MOVE, "&Move Here"},
+                                       {com::DROPEFFECT_COPY, "&Copy Here"},
+                                       {com::DROPEFFECT_LINK, "Create &Link Here"}};
+// Identifiers: an effect's own value; Cancel has one beyond them.
+constexpr int kDropCancelId = 8;
+}  // namespace
+
+PopupMenu BuildDropMenu(com::DWORD possible, com::DWORD suggested)
+{
+    PopupMenu menu;
+    auto add = [&](int id, const char* text, unsigned flags) {
+        PopupMenu::Item item;
+        item.id = id;
+        item.text = text;
+        item.flags = flags;
+        menu.Append(std::move(item));
+    };
+    for (const DropChoice& choice : kDropChoices)
+        if (possible & choice.effect)
+            add(static_cast<int>(choice.effect), choice.text, choice.effect == suggested ? MF_DEFAULT : 0u);
+    add(0, "", MF_SEPARATOR);
+    add(kDropCancelId, "Cancel", 0);
+    return menu;
+}
+
+com::DWORD DropMenuEffect(int id)
+{
+    for (const DropChoice& choice : kDropChoices)
+        if (id == static_cast<int>(choice.effect))
+            return choice.effect;
+    return com::DROPEFFECT_NONE;
+}
+
+com::DWORD ChooseDropEffectByMenu(com::DWORD keyState, com::DWORD possible, com::DWORD suggested, com::POINTL at)
+{
+    ShellDropMenu* menu = Services().dropMenu;
+    if (!(keyState & com::MK_RBUTTON) || !menu || possible == com::DROPEFFECT_NONE)
+        return suggested;
+    return DropMenuEffect(menu->Track(BuildDropMenu(possible, suggested), at));
+}
+
 std::string BuildCopiedFilesText(const std::vector<std::string>& paths, bool cut)
 {
     std::string text = cut ? "cut" : "copy";

@@ -376,6 +376,7 @@ TEST_F(EditorFormTest, ImagesPanelListsThePicturesOfTheSelectedPage)
     Write("Two", "<html><body><h1 style=\"color:#c00000\">Two</h1><p>A page with two pictures.</p></body></html>\r\n");
     temp.write("Collection/Two/photo.png", "png");
     temp.write("Collection/Two/diagram.jpg", "jpg");
+    defaultSize = true;
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_FALSE(settings.ShowImageList);
     EXPECT_FALSE(form->ImagePanel->IsShown());
@@ -409,13 +410,17 @@ TEST_F(EditorFormTest, ImagesPanelListsThePicturesOfTheSelectedPage)
     EXPECT_TRUE(shows(settings.CollectionDir + "Two/"));
     EXPECT_TRUE(WaitFor([&] { return listed("photo.png") && listed("diagram.jpg"); }, 5000));
     EXPECT_EQ(form->ImageList->GetItemCount(), 2);
+    // At the window's first size the panel shows several rows of its list.
+    EXPECT_GE(form->ImageList->GetCountPerPage(), 4);
 
     // The page and, below it, its pictures: wait for the page's red heading and the list's
     // dark row text, both painted some time after they were loaded.
     const wxPoint origin = form->ClientToScreen(wxPoint(0, 0));
     const wxRect heading(form->web->GetScreenPosition() - origin, wxSize(200, 80));
     const wxRect list(form->ImageList->GetScreenPosition() - origin, form->ImageList->GetSize());
-    const wxRect rows(list.x, list.y + list.height / 2, list.width, list.height / 2);  // below the header
+    wxRect first;
+    ASSERT_TRUE(form->ImageList->GetItemRect(0, first));
+    const wxRect rows(list.x, list.y + first.y, list.width, list.height - first.y);  // below the header
     wxImage shot;
     EXPECT_TRUE(WaitFor(
         [&] {

@@ -16,6 +16,7 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/renderer.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 
@@ -34,6 +35,7 @@
 #include "tests/support/OwnedFrame.h"
 #include "tests/support/ScreenGrab.h"  // last: Xlib's macros clash with other headers
 #include "tests/support/ShellTestEnv.h"
+#include "tests/support/XPointerScript.h"
 
 namespace fs = std::filesystem;
 using namespace ql;
@@ -42,24 +44,9 @@ using namespace ql::shellctl;
 
 namespace {
 
-void Pump()
-{
-    poll(nullptr, 0, 10);
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    wxTheApp->ProcessPendingEvents();
-}
+void Pump() { test::PumpPending(); }
 
-bool WaitFor(const std::function<bool()>& done, int ms)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        Pump();
-    }
-    return true;
-}
+bool WaitFor(const std::function<bool()>& done, int ms) { return test::PumpPendingUntil(done, ms); }
 
 // A window that takes file lists as the file managers offer them.
 class UriListTarget : public wxDropTarget {
@@ -175,47 +162,10 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return other->ClientToScreen(wxPoint(0, 0)) == wxPoint(700, 0); }, 5000));
     }
 
-    // Presses at `from`, moves to `to` from a timer (which also runs inside a drag's own loop)
-    // and releases once `arrived` holds; waits until `done`. Arrived, the pointer keeps moving
-    // by a pixel unless it is to rest.
     void DragPointer(wxPoint from, wxPoint to, const std::function<bool()>& arrived, const std::function<bool()>& done,
                      unsigned button = 1, bool rest = false)
     {
-        struct Script {
-            Display* dpy;
-            wxPoint a, b;
-            const std::function<bool()>* arrived;
-            unsigned button;
-            bool rest;
-            int step = 0;
-            bool released = false;
-        } script{dpy, from, to, &arrived, button, rest};
-        XTestFakeMotionEvent(dpy, -1, from.x, from.y, CurrentTime);
-        XFlush(dpy);
-        Pump();
-        XTestFakeButtonEvent(dpy, button, True, CurrentTime);
-        XFlush(dpy);
-        auto timer = std::make_unique<test::LoopTimer>(15, [s = &script] {
-            ++s->step;
-            const int x = s->step < 30 ? s->a.x + (s->b.x - s->a.x) * s->step / 30 : s->b.x + s->step % 2;
-            const int y = s->step < 30 ? s->a.y + (s->b.y - s->a.y) * s->step / 30 : s->b.y;
-            if (s->step <= 30 || !s->rest)
-                XTestFakeMotionEvent(s->dpy, -1, x, y, CurrentTime);
-            // The button goes up at the end in any case: a drag nobody takes must end, or its
-            // loop would never give the test back.
-            if (!s->released && s->step >= 30 && ((*s->arrived)() || s->step == 400)) {
-                XTestFakeButtonEvent(s->dpy, s->button, False, CurrentTime);
-                s->released = true;
-            }
-            XFlush(s->dpy);
-            return s->step < 400;
-        });
-        EXPECT_TRUE(WaitFor(done, 8000));
-        timer.reset();
-        if (!script.released) {
-            XTestFakeButtonEvent(dpy, button, False, CurrentTime);
-            XFlush(dpy);
-        }
+        test::DragPointer(dpy, from, to, arrived, done, button, rest);
     }
 
     Display* dpy = nullptr;
@@ -277,6 +227,62 @@ TEST_F(ShellListGui, FillsAndFollowsTheFolderOnDisk)
     fs::path out = (build ? fs::path(build) : fs::temp_directory_path()) / "artifacts";
     fs::create_directories(out);
     shot.SaveFile((out / "shell-list.png").string(), wxBITMAP_TYPE_PNG);
+}
+
+// The Size column holds its caption with the sort arrow and its widest size, in the fonts the
+// header and the rows draw with, also after the rows' font grew.
+TEST_F(ShellListGui, TheSizeColumnFitsItsCaptionWithTheArrowAndItsWidestSize)
+{
+    dir.write("big.bin", std::string(2051 * 1024, 'b'));
+    list->RefreshList();
+    const long big = Find("big.bin");
+    ASSERT_GE(big, 0);
+    const wxString size = list->GetItemText(big, 1);
+    ASSERT_TRUE(size.EndsWith("KB") && size.length() >= 6) << size;
+    // Sorted by Size through a click on its header.
+    wxRect row;
+    list->GetItemRect(0, row);
+    const wxPoint header =
+        list->ClientToScreen(wxPoint(list->GetColumnWidth(0) + list->GetColumnWidth(1) / 2, row.GetTop() / 2));
+    XTestFakeMotionEvent(dpy, -1, header.x, header.y, CurrentTime);
+    XFlush(dpy);
+    Pump();
+    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+    XFlush(dpy);
+    ASSERT_TRUE(WaitFor([&] { return list->GetSortIndicator() == 1; }, 5000));
+
+    auto needed = [&] {
+        // The rows leave 8 pixels of a cell free of text; the header button gives its own width
+        // for a caption with the arrow.
+        wxClientDC rows(list->RowsWindow());
+        rows.SetFont(list->GetFont());
+        wxWindow* head = nullptr;
+        for (wxWindow* child : list->GetChildren())
+            if (child != list->RowsWindow())
+                head = child;
+        wxBitmap scratch(1, 1);
+        wxMemoryDC dc(scratch);
+        wxHeaderButtonParams params;
+        params.m_labelText = "Size";
+        params.m_labelFont = head->GetFont();
+        const int caption = wxRendererNative::Get().DrawHeaderButton(head, dc, wxRect(0, 0, 1000, 30), 0,
+                                                                     wxHDR_SORT_ICON_UP, &params);
+        dc.SetFont(head->GetFont());
+        EXPECT_GT(caption, dc.GetTextExtent("Size").x + 8);  // the arrow takes room of its own
+        return std::max(rows.GetTextExtent(list->GetItemText(Find("big.bin"), 1)).x + 8, caption);
+    };
+    EXPECT_GE(list->GetColumnWidth(1), needed()) << "size " << size.utf8_string();
+    for (int i = 0; i < 5; ++i)
+        Pump();
+    test::SaveArtifact(test::GrabScreen(wxRect(list->GetScreenPosition(), wxSize(560, 140))),
+                       "shell-list-size-column.png");
+
+    const int before = list->GetColumnWidth(1);
+    list->SetFont(list->GetFont().Scaled(1.6f));
+    list->RefreshList();
+    EXPECT_GE(list->GetColumnWidth(1), needed());
+    EXPECT_GT(list->GetColumnWidth(1), before);
 }
 
 TEST_F(ShellListGui, WheelScrollsTheRows)

@@ -1,6 +1,7 @@
 #include "components/shell/ShellTree_wx.h"
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -10,11 +11,15 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <gtk/gtk.h>
+
 #include "tests/support/GuiWait.h"
 #include "tests/support/OwnedFrame.h"
 #include "tests/support/ShellTestEnv.h"
 
 // After the wx headers: Xlib defines macros that clash with them.
+#include "tests/support/ScreenGrab.h"
+#include "tests/support/XPointerScript.h"
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -295,6 +300,96 @@ TEST_F(ShellTreeGui, DragOntoAFolderMovesOrCopiesPerModifier)
     drag("copied.txt", true);
     EXPECT_EQ(dir.read("into/copied.txt"), "c");
     EXPECT_EQ(dir.read("copied.txt"), "c");
+    XCloseDisplay(dpy);
+}
+
+// The drop menu while it is up: where it opened, and the key that chose from it.
+struct DropMenuAnswer {
+    Display* dpy = nullptr;
+    const char* key = "";
+    std::string shot;
+    bool seen = false, answered = false;
+    wxPoint origin, pointer;
+    std::string first;  // the first entry's caption
+};
+
+gboolean AnswerDropMenu(gpointer p)
+{
+    auto* answer = static_cast<DropMenuAnswer*>(p);
+    if (answer->answered)
+        return TRUE;
+    if (answer->seen) {
+        // A tick after it opened, the menu is drawn: shot, then chosen by its mnemonic.
+        const wxPoint corner(std::max(0, answer->pointer.x - 150), std::max(0, answer->pointer.y - 100));
+        test::SaveArtifact(test::GrabScreen(wxRect(corner, wxSize(450, 300))), answer->shot);
+        const KeyCode code = XKeysymToKeycode(answer->dpy, XStringToKeysym(answer->key));
+        XTestFakeKeyEvent(answer->dpy, code, True, CurrentTime);
+        XTestFakeKeyEvent(answer->dpy, code, False, CurrentTime);
+        XFlush(answer->dpy);
+        answer->answered = true;
+        return TRUE;
+    }
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* l = tops; l && !answer->seen; l = l->next) {
+        GtkWidget* window = GTK_WIDGET(l->data);
+        if (gtk_window_get_window_type(GTK_WINDOW(window)) != GTK_WINDOW_POPUP || !gtk_widget_get_mapped(window))
+            continue;
+        GtkWidget* menu = gtk_bin_get_child(GTK_BIN(window));
+        if (!menu || !GTK_IS_MENU(menu))
+            continue;
+        GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+        if (items && GTK_IS_MENU_ITEM(items->data))
+            if (const char* label = gtk_menu_item_get_label(GTK_MENU_ITEM(items->data)))
+                answer->first = label;
+        g_list_free(items);
+        int x = 0, y = 0;
+        gdk_window_get_origin(gtk_widget_get_window(window), &x, &y);
+        answer->origin = {x, y};
+        answer->pointer = wxGetMousePosition();
+        answer->seen = true;
+    }
+    g_list_free(tops);
+    return TRUE;
+}
+
+// A node dragged with the right button onto a folder of the tree: at the drop the drop menu
+// opens where the pointer is, and what is chosen from it happens (copy, then move).
+TEST_F(ShellTreeGui, RightDragOntoAFolderAsksTheDropMenu)
+{
+    fs::create_directories(dir.path() / "into");
+    dir.write("file.txt", "f");
+    fs::create_directories(dir.path() / "sub");
+    dir.write("sub/inner.txt", "i");
+    ShowRoot(kDefaultShellTreeOptions | svstoShowNonFolders);
+    Display* dpy = XOpenDisplay(nullptr);
+    ASSERT_NE(dpy, nullptr);
+    auto drag = [&](const std::string& name, const char* key, const fs::path& arrived) {
+        const wxTreeItemId item = Child(Top(), name);
+        const wxTreeItemId into = Child(Top(), "into");
+        ASSERT_TRUE(item.IsOk() && into.IsOk()) << name;
+        DropMenuAnswer answer;
+        answer.dpy = dpy;
+        answer.key = key;
+        answer.shot = std::string("shell-tree-drop-menu-") + key + ".png";
+        guint watch = g_timeout_add(50, AnswerDropMenu, &answer);
+        int rests = 0;
+        test::DragPointer(
+            dpy, ScreenCentre(item), ScreenCentre(into), [&] { return ++rests > 20; },
+            [&] { return answer.answered && fs::exists(arrived) && !tree->Shell().Dragging(); }, 3);
+        g_source_remove(watch);
+        ASSERT_TRUE(answer.seen) << "no drop menu for " << name;
+        EXPECT_NE(answer.first.find("Move Here"), std::string::npos) << answer.first;
+        EXPECT_LE(std::abs(answer.origin.x - answer.pointer.x), 8) << answer.origin.x << " " << answer.pointer.x;
+        EXPECT_LE(std::abs(answer.origin.y - answer.pointer.y), 8) << answer.origin.y << " " << answer.pointer.y;
+    };
+
+    drag("file.txt", "c", dir.path() / "into/file.txt");
+    EXPECT_EQ(dir.read("into/file.txt"), "f");
+    EXPECT_EQ(dir.read("file.txt"), "f");
+    drag("sub", "m", dir.path() / "into/sub/inner.txt");
+    EXPECT_EQ(dir.read("into/sub/inner.txt"), "i");
+    EXPECT_FALSE(fs::exists(dir.path() / "sub"));
+    EXPECT_TRUE(PumpUntil([&] { return !Child(Top(), "sub").IsOk(); }));
     XCloseDisplay(dpy);
 }
 

@@ -309,7 +309,8 @@ TEST_F(ShellNamespace, CompareIsAStrictOrderWithFoldersFirst)
     tree.Dir("zdir");
     tree.Dir("Adir");
     auto folder = test::FolderOf(tree.str());
-    auto sorted = [&](int column) {
+    auto sorted = [&](int column, IShellFolder* by = nullptr) {
+        IShellFolder* order = by ? by : folder.get();
         ComPtr<IEnumIDList> e;
         folder->EnumObjects(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, e.put());
         std::vector<ItemIdList> items;
@@ -319,13 +320,13 @@ TEST_F(ShellNamespace, CompareIsAStrictOrderWithFoldersFirst)
         // Every distinct pair is ordered one way and its reverse the other.
         for (auto& x : items)
             for (auto& y : items) {
-                int xy = ShortFromResult(folder->CompareIDs(column, x, y));
-                int yx = ShortFromResult(folder->CompareIDs(column, y, x));
+                int xy = ShortFromResult(order->CompareIDs(column, x, y));
+                int yx = ShortFromResult(order->CompareIDs(column, y, x));
                 EXPECT_EQ(xy, -yx);
                 EXPECT_EQ(xy == 0, x == y);
             }
         std::sort(items.begin(), items.end(), [&](const ItemIdList& x, const ItemIdList& y) {
-            return ShortFromResult(folder->CompareIDs(column, x, y)) < 0;
+            return ShortFromResult(order->CompareIDs(column, x, y)) < 0;
         });
         std::vector<std::string> names;
         for (auto& i : items)
@@ -345,6 +346,15 @@ TEST_F(ShellNamespace, CompareIsAStrictOrderWithFoldersFirst)
     fs::create_symlink(tree / "b.gif", tree / "link");
     EXPECT_EQ(shell::TypeNameOf((tree / "link").string()), shell::TypeNameOf((tree / "b.gif").string()));
     EXPECT_EQ(sorted(kColumnType), (V{"Adir", "zdir", "b.gif", "link", "a.jpg", "c.bmp", "d.ico"}));
+    // A copy for one sort orders the same, keeping the types it looked up; the next copy looks
+    // them up anew.
+    ComPtr<IShellFolder> once = shell::FolderForOneSort(folder.get());
+    EXPECT_EQ(sorted(kColumnType, once.get()), (V{"Adir", "zdir", "b.gif", "link", "a.jpg", "c.bmp", "d.ico"}));
+    fs::remove(tree / "link");
+    fs::create_symlink(tree / "d.ico", tree / "link");
+    EXPECT_EQ(sorted(kColumnType, once.get()), (V{"Adir", "zdir", "b.gif", "link", "a.jpg", "c.bmp", "d.ico"}));
+    EXPECT_EQ(sorted(kColumnType, shell::FolderForOneSort(folder.get()).get()),
+              (V{"Adir", "zdir", "b.gif", "a.jpg", "c.bmp", "d.ico", "link"}));
 
     // Deeper lists compare item by item; a parent comes before its children.
     tree.File("zdir/x");

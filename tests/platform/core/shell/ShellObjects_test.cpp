@@ -136,6 +136,64 @@ TEST_F(ShellObjects, DropsCopyMoveAndLinkWithoutOverwriting)
     EXPECT_TRUE(fs::exists(src / "b"));
 }
 
+// A drop with the right button asks the drop menu at the drop point: the effects allowed, the
+// keys' choice the default, then Cancel; the choice is what happens.
+TEST_F(ShellObjects, ARightButtonDropDoesWhatItsMenuChooses)
+{
+    struct FakeDropMenu : ShellDropMenu {
+        std::vector<std::string> shown;
+        std::string suggested;
+        POINTL at{};
+        int answer = 0;
+        int Track(const PopupMenu& menu, POINTL point) override
+        {
+            shown.clear();
+            for (std::size_t i = 0; i < menu.Count(); ++i) {
+                shown.push_back(menu.At(i).text);
+                if (menu.At(i).flags & MF_DEFAULT)
+                    suggested = menu.At(i).text;
+            }
+            at = point;
+            return answer;
+        }
+    } menu;
+    SetShellServices({&launcher, &clipboard, &confirm, &menu});
+    auto src = dir.path() / "src", dst = dir.path() / "dst";
+    Write(src / "a.txt", "a");
+    fs::create_directories(dst);
+    auto drop = [&](DWORD keys, DWORD allowed, POINTL at) {
+        auto target = MakeFolderDropTarget(dst.string());
+        auto data = FilesData({(src / "a.txt").string()});
+        DWORD effect = allowed;
+        EXPECT_EQ(target->Drop(data.get(), keys, at, &effect), S_OK);
+        return effect;
+    };
+    menu.answer = static_cast<int>(DROPEFFECT_COPY);
+    EXPECT_EQ(drop(MK_RBUTTON, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, {300, 200}), DROPEFFECT_COPY);
+    using V = std::vector<std::string>;
+    EXPECT_EQ(menu.shown, (V{"&Move Here", "&Copy Here", "Create &Link Here", "", "Cancel"}));
+    EXPECT_EQ(menu.suggested, "&Move Here");  // no key, one file system
+    EXPECT_EQ(menu.at, (POINTL{300, 200}));
+    EXPECT_EQ(Read(dst / "a.txt"), "a");
+    EXPECT_TRUE(fs::exists(src / "a.txt"));
+
+    menu.answer = static_cast<int>(DROPEFFECT_MOVE);
+    EXPECT_EQ(drop(MK_RBUTTON, DROPEFFECT_COPY | DROPEFFECT_MOVE, {}), DROPEFFECT_MOVE);
+    EXPECT_EQ(menu.shown, (V{"&Move Here", "&Copy Here", "", "Cancel"}));
+    EXPECT_FALSE(fs::exists(src / "a.txt"));
+    EXPECT_EQ(Read(dst / "a (2).txt"), "a");
+
+    // Cancel (or a menu closed with nothing chosen) drops nothing; the left button asks nothing.
+    Write(src / "a.txt", "a");
+    menu.answer = 0;
+    EXPECT_EQ(drop(MK_RBUTTON, DROPEFFECT_COPY | DROPEFFECT_MOVE, {}), DROPEFFECT_NONE);
+    EXPECT_FALSE(fs::exists(dst / "a (3).txt"));
+    menu.shown.clear();
+    EXPECT_EQ(drop(MK_CONTROL, DROPEFFECT_COPY | DROPEFFECT_MOVE, {}), DROPEFFECT_COPY);
+    EXPECT_TRUE(menu.shown.empty());
+    EXPECT_EQ(Read(dst / "a (3).txt"), "a");
+}
+
 // Like a drag from another program: the files are offered at once but handed over at the drop.
 class LateData : public test::MemoryDataObject {
 public:
