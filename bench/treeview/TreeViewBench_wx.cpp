@@ -14,7 +14,7 @@
 #include "tests/support/GuiWait.h"
 
 #include <benchmark/benchmark.h>
-#include <gdk/gdk.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
@@ -112,10 +112,13 @@ struct ZoneForm {
         form = new TPlinderDragZoneForm(c.settings, std::move(options));
         form->Start();
         test::PumpUntil([&] { return form->Started(); });
+        CountPaints();
         c.session->EditorTree().Select(c.session->EditorTree().NodeAt(static_cast<std::size_t>(nodes / 2)));
     }
     ~ZoneForm()
     {
+        if (clock_)
+            g_signal_handler_disconnect(clock_, paintHandler_);
         form->Destroy();
         wxTheApp->ProcessIdle();
     }
@@ -123,25 +126,37 @@ struct ZoneForm {
     ZoneForm& operator=(const ZoneForm&) = delete;
 
     // A drag's first move: the zone opens on its tree, aimed at the editor's node, and the
-    // toolkit has handled what that asked of it and painted.
+    // toolkit has drawn the window's next frame.
     void DragOver()
     {
         form->Controller().DragOver();
-        Settle();
+        Painted();
     }
     void DragLeave()
     {
         form->Controller().DragLeave();
-        Settle();
+        Painted();
     }
-    void Settle() const
+    // Runs the events until the window's frame clock has painted a frame since the call.
+    bool Painted()
     {
-        gdk_display_sync(gdk_display_get_default());
-        while (g_main_context_iteration(nullptr, FALSE)) {
-        }
-        wxTheApp->ProcessIdle();
-        form->Update();
+        const int before = paints_;
+        return test::PumpUntil([&] { return paints_ > before; }, std::chrono::seconds(2));
     }
+
+private:
+    void CountPaints()
+    {
+        GdkWindow* window = gtk_widget_get_window(form->GetHandle());
+        clock_ = window ? gdk_window_get_frame_clock(window) : nullptr;
+        if (clock_)
+            paintHandler_ = g_signal_connect(
+                clock_, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer count) { ++*static_cast<int*>(count); }),
+                &paints_);
+    }
+    GdkFrameClock* clock_ = nullptr;
+    unsigned long paintHandler_ = 0;
+    int paints_ = 0;
 };
 
 // A drag's first move over the zone, which opens on its tree: range(1) = 0, the collection's
@@ -164,13 +179,14 @@ void BM_ZoneFirstDragOver(benchmark::State& state)
             tree.SetText(tree.NodeAt(1), "Renamed " + std::to_string(++changes));
             tree.AddNode(tree.NodeAt(0), Attach::LastChild, "Added " + std::to_string(changes));
         }
-        zone.Settle();
         state.ResumeTiming();
         zone.DragOver();
     }
     CollectionTree& shown = zone.form->Controller().ZoneTree();
-    if (shown.Count() != tree.Count() || TreeToText(shown) != TreeToText(tree) || !shown.Selected() ||
-        !zone.form->ZoneTreeCtrl()->IsShownOnScreen())
+    if (!zone.Painted())
+        state.SkipWithError("the zone's window paints no frames");
+    else if (shown.Count() != tree.Count() || TreeToText(shown) != TreeToText(tree) || !shown.Selected() ||
+             !zone.form->ZoneTreeCtrl()->IsShownOnScreen())
         state.SkipWithError("the zone does not show the editor's tree");
     state.counters["first_drag_ms"] = firstMs;
 }
