@@ -73,6 +73,9 @@ ZoneEditor* ZoneController::EnsureEditorForm()
         editor_->Session().StopSaving();
     editor_->SetActionSink(
         [this](ZoneAction action, int intervalMs, int ticks) { ScheduleAction(action, intervalMs, ticks); });
+    // From now on the zone's copy follows the editor's tree, its load included: a drag after
+    // the editor was opened finds the copy made.
+    zoneCopy_.Follow(editor_->Tree());
     return editor_.get();
 }
 

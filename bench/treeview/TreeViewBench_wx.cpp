@@ -137,6 +137,11 @@ struct ZoneForm {
         form->Controller().DragLeave();
         Painted();
     }
+    // The user's pause before the next drag: the program idles, its window draws no frames.
+    void Pause()
+    {
+        test::PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+    }
     // Runs the events until the window's frame clock has painted a frame since the call.
     bool Painted()
     {
@@ -159,26 +164,34 @@ private:
     int paints_ = 0;
 };
 
-// A drag's first move over the zone, which opens on its tree: range(1) = 0, the collection's
-// tree unchanged since the drag before; 1, changed since (a node renamed, one added, as an edit
-// and a drop do). The zone's very first drag of the run, which copies the tree whole, is the
-// counter first_drag_ms.
+// What came before a drag's first move over the zone.
+enum ZoneDragKind {
+    kTreeUnchanged = 0,  // a drag before it, and no change of the collection's tree since
+    kTreeChanged = 1,    // a drag before it, then a node renamed and one added (an edit, a drop)
+    kFirstOfRun = 2,     // no drag since the start; the editor was opened
+};
+
+// A drag's first move over the zone, which opens on its tree; range(1) is a ZoneDragKind.
 void BM_ZoneFirstDragOver(benchmark::State& state)
 {
     const int nodes = static_cast<int>(state.range(0));
+    const auto kind = static_cast<ZoneDragKind>(state.range(1));
     ZoneForm zone(nodes);
     CollectionTree& tree = zone.c.session->EditorTree();
-    auto start = std::chrono::steady_clock::now();
-    zone.DragOver();
-    const double firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (kind == kFirstOfRun)
+        zone.form->Controller().EnsureEditorForm();
+    else
+        zone.DragOver();
     int changes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        zone.DragLeave();
-        if (state.range(1)) {
+        if (kind != kFirstOfRun)
+            zone.DragLeave();
+        if (kind == kTreeChanged) {
             tree.SetText(tree.NodeAt(1), "Renamed " + std::to_string(++changes));
             tree.AddNode(tree.NodeAt(0), Attach::LastChild, "Added " + std::to_string(changes));
         }
+        zone.Pause();
         state.ResumeTiming();
         zone.DragOver();
     }
@@ -188,13 +201,12 @@ void BM_ZoneFirstDragOver(benchmark::State& state)
     else if (shown.Count() != tree.Count() || TreeToText(shown) != TreeToText(tree) || !shown.Selected() ||
              !zone.form->ZoneTreeCtrl()->IsShownOnScreen())
         state.SkipWithError("the zone does not show the editor's tree");
-    state.counters["first_drag_ms"] = firstMs;
 }
 BENCHMARK(BM_ZoneFirstDragOver)
-    ->ArgsProduct({{1000, 100000}, {0, 1}})
+    ->ArgsProduct({{1000, 100000}, {kTreeUnchanged, kTreeChanged, kFirstOfRun}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(ql::bench::Runs(9));
+    ->Repetitions(ql::bench::Runs(15));
 
 }  // namespace
 
@@ -213,6 +225,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     bench::RatioReporter report({{"BM_ZoneFirstDragOver/100000/0", "BM_ZoneFirstDragOver/1000/0"},
                                  {"BM_ZoneFirstDragOver/100000/1", "BM_ZoneFirstDragOver/1000/1"},
+                                 {"BM_ZoneFirstDragOver/100000/2", "BM_ZoneFirstDragOver/1000/2"},
                                  {"BM_EditorTreeFill/100000", "BM_EditorTreeFill/1000"}});
     benchmark::RunSpecifiedBenchmarks(&report);
     benchmark::Shutdown();
