@@ -12,7 +12,6 @@
 #include "platform/core/Launcher.h"
 #include "platform/core/SafeFile.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace ql {
