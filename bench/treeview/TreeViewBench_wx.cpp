@@ -26,6 +26,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -101,6 +103,8 @@ struct ZoneForm {
         c.zone.reset();  // the form makes its own
         const std::string runtime = c.folder.path() + "run";
         std::filesystem::create_directories(runtime);
+        if (const char* was = std::getenv("XDG_RUNTIME_DIR"))
+            runtimeWas_ = was;
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         c.settings.showDragForm = true;
         c.settings.DragZoneLeft = c.settings.DragZoneTop = 100;
@@ -121,6 +125,10 @@ struct ZoneForm {
             g_signal_handler_disconnect(clock_, paintHandler_);
         form->Destroy();
         wxTheApp->ProcessIdle();
+        if (runtimeWas_)
+            setenv("XDG_RUNTIME_DIR", runtimeWas_->c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
     }
     ZoneForm(const ZoneForm&) = delete;
     ZoneForm& operator=(const ZoneForm&) = delete;
@@ -159,6 +167,7 @@ private:
                 clock_, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer count) { ++*static_cast<int*>(count); }),
                 &paints_);
     }
+    std::optional<std::string> runtimeWas_;
     GdkFrameClock* clock_ = nullptr;
     unsigned long paintHandler_ = 0;
     int paints_ = 0;
