@@ -191,7 +191,6 @@ TreeNode* CollectionTree::AddNode(TreeNode* target, Attach mode, std::string tex
                             std::unique_ptr<TreeNode>(new TreeNode(this, nullptr, std::move(text), serial)));
     bySerial_.emplace(serial, node);
     ++count_;
-    ++revision_;
     Notify([&](TreeObserver& o) { o.NodeAdded(*node); });
     return node;
 }
@@ -207,7 +206,6 @@ bool CollectionTree::MoveNode(TreeNode* node, TreeNode* target, Attach mode)
     std::unique_ptr<TreeNode> owned = std::move(*it);
     sib.erase(it);
     Insert(target, mode, std::move(owned));
-    ++revision_;
     Notify([&](TreeObserver& o) { o.NodeMoved(*node); });
     return true;
 }
@@ -239,7 +237,6 @@ void CollectionTree::Delete(TreeNode* node)
     Notify([&](TreeObserver& o) { o.NodeRemoving(*node); });
     TreeNode* wasSelected = selected_;
     Forget(*node);
-    ++revision_;
     auto& sib = node->parent_->children_;
     sib.erase(std::find_if(sib.begin(), sib.end(), [&](const auto& p) { return p.get() == node; }));
     if (wasSelected && !selected_)
@@ -253,7 +250,6 @@ void CollectionTree::Clear()
     pageIdUse_.clear();
     selected_ = nullptr;
     count_ = 0;
-    ++revision_;
     Notify([&](TreeObserver& o) { o.TreeReset(); });
 }
 
@@ -268,7 +264,6 @@ void CollectionTree::SetText(TreeNode* node, std::string text)
     if (!node)
         return;
     node->text_ = std::move(text);
-    ++revision_;
     Notify([&](TreeObserver& o) { o.NodeTextChanged(*node); });
 }
 
@@ -311,10 +306,21 @@ void CollectionTree::Select(TreeNode* node)
     Notify([&](TreeObserver& o) { o.SelectionChanged(node); });
 }
 
+void CollectionTree::AddObserver(TreeObserver* observer)
+{
+    if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+        observers_.push_back(observer);
+}
+
+void CollectionTree::RemoveObserver(TreeObserver* observer)
+{
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
 void CollectionTree::EndUpdate()
 {
-    if (updating_ > 0 && --updating_ == 0 && observer_)
-        observer_->TreeReset();
+    if (updating_ > 0 && --updating_ == 0)
+        Notify([](TreeObserver& o) { o.TreeReset(); });
 }
 
 }  // namespace ql

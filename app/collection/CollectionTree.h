@@ -112,11 +112,11 @@ public:
     bool Loaded() const { return loaded_; }
     void SetLoaded(bool loaded) { loaded_ = loaded; }
 
-    // Grows with every change of the tree's shape or captions: a copy made at one revision is
-    // current while the revision stays.
-    std::uint64_t Revision() const { return revision_; }
-
+    // The view's observer; SetObserver(nullptr) drops it.
     void SetObserver(TreeObserver* observer) { observer_ = observer; }
+    // Further observers, told after the view's (a copy that follows this tree).
+    void AddObserver(TreeObserver* observer);
+    void RemoveObserver(TreeObserver* observer);
     void BeginUpdate() { ++updating_; }
     void EndUpdate();
 
@@ -127,19 +127,23 @@ private:
     template <class F>
     void Notify(F f) const
     {
-        if (observer_ && updating_ == 0)
+        if (updating_ != 0)
+            return;
+        if (observer_)
             f(*observer_);
+        for (TreeObserver* o : observers_)
+            f(*o);
     }
 
     std::unique_ptr<TreeNode> root_;
     std::size_t count_ = 0;
     std::uint64_t nextSerial_ = 1;
-    std::uint64_t revision_ = 0;
     std::unordered_map<std::uint64_t, TreeNode*> bySerial_;
     std::unordered_map<std::string, int> pageIdUse_;
     TreeNode* selected_ = nullptr;
     bool loaded_ = false;
     TreeObserver* observer_ = nullptr;
+    std::vector<TreeObserver*> observers_;
     int updating_ = 0;
 };
 

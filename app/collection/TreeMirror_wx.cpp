@@ -81,7 +81,7 @@ void TrackHotItems(wxTreeCtrl* control)
         e.Skip();
         cool();
     });
-    // An item that goes is no longer hot (the tree is refilled at every show).
+    // An item that goes is no longer hot (its node went, or the tree was filled anew).
     control->Bind(wxEVT_TREE_DELETE_ITEM, [hot](wxTreeEvent& e) {
         e.Skip();
         if (e.GetItem() == *hot)

@@ -1,7 +1,7 @@
 #pragma once
 // A wxTreeCtrl that shows a CollectionTree and follows its changes; the zone's tree and the
 // Save homepage dialog's tree. A node's children get their items when it is first expanded,
-// or when one of them is asked for (ItemOf): the zone copies a big collection at every drag.
+// or when one of them is asked for (ItemOf): a big collection costs its top level.
 #include "app/collection/CollectionTree.h"
 #include "app/collection/WxTreeItems_wx.h"
 

@@ -57,6 +57,16 @@ std::string TreeToText(const CollectionTree& tree)
 TreeNode* CopyTreeCaptions(const CollectionTree& from, CollectionTree& to, const TreeNode* mark)
 {
     TreeNode* markCopy = nullptr;
+    CopyTreeCaptionsPaired(from, to, [&](const TreeNode& node, TreeNode& copy) {
+        if (&node == mark)
+            markCopy = &copy;
+    });
+    return markCopy;
+}
+
+void CopyTreeCaptionsPaired(const CollectionTree& from, CollectionTree& to,
+                            const std::function<void(const TreeNode& node, TreeNode& copy)>& copied)
+{
     to.BeginUpdate();
     to.Clear();
     to.Reserve(from.Count());
@@ -68,13 +78,11 @@ TreeNode* CopyTreeCaptions(const CollectionTree& from, CollectionTree& to, const
         const auto [node, parentCopy] = stack.back();
         stack.pop_back();
         TreeNode* copy = to.AddNode(parentCopy, Attach::LastChild, CleanCaption(node->Text()));
-        if (node == mark)
-            markCopy = copy;
+        copied(*node, *copy);
         for (std::size_t i = node->ChildCount(); i-- > 0;)
             stack.emplace_back(node->Child(i), copy);
     }
     to.EndUpdate();
-    return markCopy;
 }
 
 void TextToTree(std::string_view text, CollectionTree& tree)

@@ -4,6 +4,7 @@
 // which a tree is copied into another view.
 #include "app/collection/CollectionTree.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,9 @@ std::string TreeToText(const CollectionTree& tree);
 // What TextToTree(TreeToText(from), to) makes, without the text: `to` gets `from`'s nodes with
 // their captions cleaned and no page ids. Returns the copy of `mark` (nullptr for none).
 TreeNode* CopyTreeCaptions(const CollectionTree& from, CollectionTree& to, const TreeNode* mark = nullptr);
+// The same, telling `copied` of each node of `from` and its copy, in absolute order.
+void CopyTreeCaptionsPaired(const CollectionTree& from, CollectionTree& to,
+                            const std::function<void(const TreeNode& node, TreeNode& copy)>& copied);
 
 // Replaces the tree's nodes with those of the text. A line's leading TABs and blanks give its
 // level; a level more than one below the previous line's is taken as one below it. Page ids

@@ -12,7 +12,6 @@
 #include "platform/core/Launcher.h"
 #include "platform/core/SafeFile.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace ql {
@@ -73,6 +72,9 @@ ZoneEditor* ZoneController::EnsureEditorForm()
         editor_->Session().StopSaving();
     editor_->SetActionSink(
         [this](ZoneAction action, int intervalMs, int ticks) { ScheduleAction(action, intervalMs, ticks); });
+    // From now on the zone's copy follows the editor's tree, its load included: a drag after
+    // the editor was opened finds the copy made.
+    zoneCopy_.Follow(editor_->Tree());
     return editor_.get();
 }
 
@@ -328,27 +330,10 @@ void ZoneController::CopyEditorTreeToZone(ZoneEditor& editor)
     CollectionTree& tree = editor.Tree();
     if (!tree.Empty() && !tree.Selected())
         editor.SelectNode(tree.NodeAt(0));
-    // The copy is kept between drags while the collection's tree does not change: a big tree
-    // is not copied again at every drag. The node at the selected node's absolute index is its copy.
-    TreeNode* mirror = nullptr;
-    if (copiedFrom_ == &tree && copiedRevision_ == tree.Revision()) {
-        const TreeNode* selected = tree.Selected();
-        const auto at = selected ? std::find(originalSerials_.begin(), originalSerials_.end(), selected->Serial())
-                                 : originalSerials_.end();
-        mirror = at == originalSerials_.end()
-                     ? nullptr
-                     : zoneTree_.Find(copyFirstSerial_ + static_cast<std::uint64_t>(at - originalSerials_.begin()));
-    } else {
-        mirror = CopyTreeCaptions(tree, zoneTree_, tree.Selected());
-        copiedFrom_ = &tree;
-        copiedRevision_ = tree.Revision();
-        // The copy's nodes got their serials one after another in absolute order: a copy's
-        // node finds its original by the serial of the node at its place, without a walk.
-        copyFirstSerial_ = zoneTree_.Empty() ? 0 : zoneTree_.NodeAt(0)->Serial();
-        originalSerials_.clear();
-        originalSerials_.reserve(tree.Count());
-        tree.ForEach([this](const TreeNode& node) { originalSerials_.push_back(node.Serial()); });
-    }
+    // The copy follows the collection's tree change by change: a big tree is copied whole once,
+    // not at every drag, and the copy of a node stands for that node while both exist.
+    zoneCopy_.Follow(tree);
+    TreeNode* mirror = zoneCopy_.CopyOf(tree.Selected());
     zoneTree_.Select(mirror);
     if (mirror)
         window_.SetZoneDropHighlight(mirror);
@@ -356,10 +341,7 @@ void ZoneController::CopyEditorTreeToZone(ZoneEditor& editor)
 
 TreeNode* ZoneController::OriginalOf(const TreeNode* copy) const
 {
-    if (!copy || !editor_)
-        return nullptr;
-    const std::uint64_t at = copy->Serial() - copyFirstSerial_;
-    return at < originalSerials_.size() ? editor_->Tree().Find(originalSerials_[at]) : nullptr;
+    return editor_ ? zoneCopy_.OriginalOf(copy) : nullptr;
 }
 
 void ZoneController::DragOver()

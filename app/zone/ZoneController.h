@@ -3,6 +3,7 @@
 // menu's commands, the exit sequence, drag targeting and drops, the clip hand-over and the
 // deferred actions. The form turns toolkit events into these calls.
 #include "app/collection/CollectionTree.h"
+#include "app/collection/FollowingCopy.h"
 #include "app/editor/session/EditorPorts.h"
 #include "app/handover/HandOver.h"
 #include "app/zone/ActionScheduler.h"
@@ -168,14 +169,10 @@ private:
     bool editorFailed_ = false;
     CollectionTree zoneTree_;
     bool expanded_ = false;
-    // The tree the zone's copy was made from, and its revision then.
-    const CollectionTree* copiedFrom_ = nullptr;
-    std::uint64_t copiedRevision_ = 0;
-    std::uint64_t copyFirstSerial_ = 0;           // the serial of the copy's first node
-    std::vector<std::uint64_t> originalSerials_;  // the original of each copied node, in absolute order
+    FollowingCopy zoneCopy_{zoneTree_};  // keeps zoneTree_ the editor's; goes before the editor
     bool dropAllowed_ = false;
     bool dragOverZone_ = false;      // from a drag-over to the leave or the drop
-    std::uint64_t hoverSerial_ = 0;  // HoverNode, by serial: the zone tree is rebuilt often
+    std::uint64_t hoverSerial_ = 0;  // HoverNode, by serial: the node may go while the pointer rests
     int hoverTag_ = 0;               // TVTimer.Tag
     ZoneMover mover_;
     std::deque<ClipHandOver> pending_;

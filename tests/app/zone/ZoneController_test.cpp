@@ -386,47 +386,53 @@ TEST_F(ZoneControllerTest, DragOverTargetsTheNodeUnderTheCursorAndTheBarAppends)
     EXPECT_EQ(tree.Count(), 2u);
 }
 
-// A big collection's tree is not copied at every drag: the copy stays while the collection's
-// tree does not change, and follows it when it does.
-TEST_F(ZoneControllerTest, TheZonesCopyOfTheTreeStaysBetweenDragsUntilTheTreeChanges)
+// A big collection's tree is not copied at every drag: the zone's copy is made once and follows
+// each change of the collection's tree as it happens, also between drags and during one.
+TEST_F(ZoneControllerTest, TheZonesCopyOfTheTreeFollowsTheCollectionsChanges)
 {
-    AddPage(nullptr, "A", "a", "a");
+    TreeNode* a = AddPage(nullptr, "A", "a", "a");
     TreeNode* b = AddPage(nullptr, "B", "b", "b");
     SaveTree();
     tree.SetLoaded(true);
     Make();
     zone->DragOver();
-    const TreeNode* copyOfA = zone->ZoneTree().NodeAt(0);
+    const std::uint64_t copyOfA = zone->ZoneTree().NodeAt(0)->Serial();
     zone->DragLeave();
     EXPECT_FALSE(zone->Expanded());
-    EXPECT_EQ(zone->ZoneTree().Count(), 2u);
 
     editor->SelectNode(b);  // a new selection is aimed at, from the same copy
     zone->DragOver();
-    EXPECT_EQ(zone->ZoneTree().NodeAt(0), copyOfA);
     EXPECT_EQ(clips->ClipTarget(), b);
-    zone->DragLeave();
-
-    tree.SetText(b, "Renamed");
-    zone->DragOver();
-    ASSERT_EQ(zone->ZoneTree().Count(), 2u);
-    EXPECT_EQ(zone->ZoneTree().NodeAt(1)->Text(), "Renamed");
     EXPECT_EQ(zone->ZoneTree().Selected(), zone->ZoneTree().NodeAt(1));
-    zone->DropText("words");
-    zone->DragOver();  // the drop's new node is in the copy at the next drag
-    EXPECT_EQ(zone->ZoneTree().Count(), tree.Count());
+    zone->DropText("words");  // a child of B
+    EXPECT_EQ(TreeShape(zone->ZoneTree()), "A B -words ");
 
-    // The copy of a node aims at that node, also after a node before it went during the drag;
-    // the copy of a node that went aims at none.
-    TreeNode* firstCopy = zone->ZoneTree().NodeAt(0);
+    tree.SetText(b, "Renamed\tB");
+    TreeNode* c = tree.AddNode(a, Attach::LastChild, "C");
+    tree.MoveNode(b, a, Attach::InsertBefore);
+    EXPECT_EQ(TreeShape(zone->ZoneTree()), "Renamed B -words A -C ");
+    tree.MoveNode(c, nullptr, Attach::FirstSibling);
+    tree.Delete(tree.NodeAt(2));  // "words"
+    EXPECT_EQ(TreeShape(zone->ZoneTree()), "C Renamed B A ");
+
+    editor->SelectNode(b);
+    zone->DragOver();
+    EXPECT_EQ(zone->ZoneTree().NodeAt(2)->Serial(), copyOfA);  // not copied again
+    EXPECT_EQ(clips->ClipTarget(), b);
+    EXPECT_EQ(zone->ZoneTree().Selected(), zone->ZoneTree().NodeAt(1));
+
+    // During a drag: the copy of a node aims at that node, also after a node before it went;
+    // the copy of the node that went is gone from the zone's tree with it.
     TreeNode* secondCopy = zone->ZoneTree().NodeAt(1);
+    const std::uint64_t firstCopy = zone->ZoneTree().NodeAt(0)->Serial();
     tree.Delete(tree.NodeAt(0));
+    EXPECT_EQ(zone->ZoneTree().Find(firstCopy), nullptr);
     zoneWindow.hit = ZoneTreeHit{secondCopy, true, kHitOnLabel, false};
     zone->DragOver();
     EXPECT_EQ(clips->ClipTarget(), b);
-    zoneWindow.hit = ZoneTreeHit{firstCopy, true, kHitOnLabel, false};
-    zone->DragOver();
-    EXPECT_EQ(clips->ClipTarget(), nullptr);
+    zone->DropText("more");
+    EXPECT_EQ(TreeShape(tree), "Renamed\tB -more A ");
+    EXPECT_EQ(TreeShape(zone->ZoneTree()), "Renamed B -more A ");
 }
 
 TEST_F(ZoneControllerTest, WhatTheStatusSaysAtTheDropIsWhatTheDropDoes)

@@ -194,6 +194,28 @@ TEST_F(ZoneDropTest, AnIndentInsertsBeforeAndBelowTheRowsTheNodePassedLastGetsAS
     EXPECT_EQ(TreeShape(tree), "A -B -Grüße aus dem Test Grüße aus dem Test C ");
 }
 
+// Between two drags the collection changes (a rename, a move, a node added and one deleted, as
+// the editor does them): the zone shows the changed tree, and a drop lands on the node shown
+// under the pointer.
+TEST_F(ZoneDropTest, ADropAfterTheCollectionChangedLandsOnTheNodeShown)
+{
+    DragSelection([&] { return ItemCentre("C"); }, StatusIs("Add ChildNode to \"C\""));
+    ASSERT_EQ(TreeShape(tree), "A -B C -Grüße aus dem Test ");
+    TreeNode* c = tree.NodeAt(2);
+    tree.SetText(c, "Renamed C");
+    tree.MoveNode(c, a, Attach::InsertBefore);
+    AddPage(nullptr, "D", "d", "<html><body>d</body></html>");
+    tree.Delete(a->Child(0));
+    auto above = [&](const char* upper, const char* lower) {
+        const wxRect u = Row(upper), l = Row(lower);
+        return !u.IsEmpty() && !l.IsEmpty() && u.y < l.y;
+    };
+    const auto aimed = StatusIs("Add ChildNode to \"Renamed C\"");
+    DragSelection([&] { return ItemCentre("Renamed C"); },
+                  [&] { return aimed() && above("Renamed C", "A") && above("A", "D") && Row("B").IsEmpty(); });
+    EXPECT_EQ(TreeShape(tree), "Renamed C -Grüße aus dem Test -Grüße aus dem Test A D ");
+}
+
 // The zone where it goes without a saved place (three quarters across, at the top).
 class ZoneDropAtTheDefaultPlaceTest : public ZoneDropTest {
 protected:
