@@ -437,6 +437,19 @@ TEST_F(ProgramTest, OnABareDisplayTheZoneStaysAboveWindowsMappedLaterAndSleepsWh
     XFlush(display);
     EXPECT_TRUE(WaitUntil([&] { return StackedAbove(display, zone, cover); }, 5s));
 
+    // The restacking just done still has its echoes (the manager-less raise, the frame clock):
+    // idle is measured once half a second has passed without a wake-up.
+    long settled = MainThreadWakeUps(pid);
+    EXPECT_TRUE(WaitUntil(
+        [&, since = std::chrono::steady_clock::now()]() mutable {
+            const long now = MainThreadWakeUps(pid);
+            if (now != settled) {
+                settled = now;
+                since = std::chrono::steady_clock::now();
+            }
+            return std::chrono::steady_clock::now() - since >= 500ms;
+        },
+        10s));
     const long before = MainThreadWakeUps(pid);
     std::this_thread::sleep_for(2s);  // the span measured, not a wait for a state
     EXPECT_LE(MainThreadWakeUps(pid) - before, 1);
