@@ -721,10 +721,14 @@ void TPlinderDragZoneForm::BringApplicationToFront()
 
 void TPlinderDragZoneForm::SendCtrlC() { ql::SendCtrlC(); }
 
-bool TPlinderDragZoneForm::ShowSaveHomepage(const ClipHandOver& handOver)
+SaveHomepageEnd TPlinderDragZoneForm::ShowSaveHomepage(const ClipHandOver& handOver)
 {
     ZoneEditor* editor = controller_->Editor();
-    return editor && addUrlPageForm_->ShowFor(handOver, editor->Session(), editor->Clips());
+    if (!editor)
+        return SaveHomepageEnd::NotSaved;
+    if (addUrlPageForm_->ShowFor(handOver, editor->Session(), editor->Clips()))
+        return SaveHomepageEnd::Saved;
+    return addUrlPageForm_->SavePressed() ? SaveHomepageEnd::NotSaved : SaveHomepageEnd::Cancelled;
 }
 
 void TPlinderDragZoneForm::ShowOptions() { setForm_->ShowModal(); }

@@ -18,6 +18,10 @@ struct ZoneTreeHit {
     bool inBar = false;        // inside the " Save information" bar
 };
 
+// How a Save homepage dialog ended: the clip stored in the collection; closed without Save (by
+// the user, or by an exit); Save pressed but the clip not stored.
+enum class SaveHomepageEnd { Saved, Cancelled, NotSaved };
+
 class ZoneWindow {
 public:
     virtual ~ZoneWindow() = default;
@@ -48,9 +52,8 @@ public:
     virtual void BringApplicationToFront() = 0;
     virtual void SendCtrlC() = 0;
 
-    // Modal dialogs; each returns when it has closed. Save homepage: true when the clip was
-    // saved.
-    virtual bool ShowSaveHomepage(const ClipHandOver& handOver) = 0;
+    // Modal dialogs; each returns when it has closed. Save homepage: how it ended.
+    virtual SaveHomepageEnd ShowSaveHomepage(const ClipHandOver& handOver) = 0;
     virtual void ShowOptions() = 0;
     virtual void ShowAbout() = 0;
 
