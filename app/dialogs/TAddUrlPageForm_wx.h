@@ -59,7 +59,7 @@ private:
     std::unique_ptr<TreeMirror> mirror_;
     bool saved_ = false;  // by the last Save
     bool savePressed_ = false;
-    PausedHints hints_;   // the speed buttons' hints wait for the hint pause
+    PausedHints hints_;  // the speed buttons' hints wait for the hint pause
 };
 
 }  // namespace ql
