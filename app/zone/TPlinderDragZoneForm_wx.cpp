@@ -310,6 +310,7 @@ TPlinderDragZoneForm::~TPlinderDragZoneForm()
     leaveTimer_.Stop();
     exitCloser_.Stop();
     claimTimer_.Stop();
+    clipboardWait_.Stop();
     Timer1->Stop();
     if (auto* target = VekOLEDrop1.DropTarget())
         target->Detach();
@@ -741,6 +742,7 @@ void TPlinderDragZoneForm::Terminate()
     TVTimer.Stop();
     Timer1->Stop();
     claimTimer_.Stop();
+    clipboardWait_.Stop();
     if (runtimeWatchSource_)
         g_source_remove(std::exchange(runtimeWatchSource_, 0u));
     handOver_.reset();

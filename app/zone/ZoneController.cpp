@@ -537,9 +537,13 @@ void ZoneController::Timer1Timer()
         break;
     case ZoneAction::CopyAndPaste:
         Guarded([&] {
+            // The source copies a moment after the keys: the paste waits until it has.
+            const std::uint64_t before = window_.ClipboardChanges();
             window_.SendCtrlC();
-            if (editor_)
-                editor_->RunClipboardPaste();
+            window_.AfterClipboardChange(before, kCopyWaitMs, [this] {
+                if (editor_ && !exiting_ && !savingStopped_)
+                    editor_->RunClipboardPaste();
+            });
             return true;
         });
         break;

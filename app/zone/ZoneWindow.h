@@ -4,6 +4,8 @@
 #include "app/handover/HandOver.h"
 #include "app/zone/ZoneGeometry.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace ql {
@@ -51,6 +53,10 @@ public:
     virtual bool ApplicationActive() const = 0;
     virtual void BringApplicationToFront() = 0;
     virtual void SendCtrlC() = 0;
+    // The clipboard's changes of owner so far, and a call of `then` once there has been one
+    // since `from`, or after `timeoutMs` (a call replaces a wait not yet over).
+    virtual std::uint64_t ClipboardChanges() = 0;
+    virtual void AfterClipboardChange(std::uint64_t from, int timeoutMs, std::function<void()> then) = 0;
 
     // Modal dialogs; each returns when it has closed. Save homepage: how it ended.
     virtual SaveHomepageEnd ShowSaveHomepage(const ClipHandOver& handOver) = 0;

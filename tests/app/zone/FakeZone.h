@@ -86,6 +86,13 @@ struct FakeZoneWindow : ZoneWindow {
     bool ApplicationActive() const override { return appActive; }
     void BringApplicationToFront() override { log.push_back("front"); }
     void SendCtrlC() override { ++ctrlC; }
+    std::uint64_t clipboardChanges = 0;
+    std::function<void()> afterClipboardChange;  // the wait not yet over
+    std::uint64_t ClipboardChanges() override { return clipboardChanges; }
+    void AfterClipboardChange(std::uint64_t, int, std::function<void()> then) override
+    {
+        afterClipboardChange = std::move(then);
+    }
     SaveHomepageEnd ShowSaveHomepage(const ClipHandOver& h) override
     {
         log.push_back("save homepage " + h.File + "|" + h.Url + "|" + h.Title + "|" + h.Text);

@@ -585,9 +585,13 @@ TEST_F(ZoneControllerTest, TheEditorsDeferredActionsRunThroughTheZone)
     editor->sink(ZoneAction::CopyOnly, 100, 1);
     timer.Advance(100);
     EXPECT_EQ(zoneWindow.ctrlC, 1);
+    // The paste waits for the source to have taken the clipboard (or for the wait to end).
     editor->sink(ZoneAction::CopyAndPaste, 100, 1);
     timer.Advance(100);
     EXPECT_EQ(zoneWindow.ctrlC, 2);
+    EXPECT_NE(session->PendingDocumentWork(), DocumentWork::PasteThenLocalize);
+    ASSERT_TRUE(zoneWindow.afterClipboardChange);
+    std::exchange(zoneWindow.afterClipboardChange, nullptr)();
     EXPECT_EQ(session->PendingDocumentWork(), DocumentWork::PasteThenLocalize);
     editor->sink(static_cast<ZoneAction>(3000), 100, 1);  // no such action: nothing happens
     timer.Advance(100);
