@@ -170,14 +170,17 @@ HRESULT CapturePage(IHTMLDocument2* doc, TCaptureMode mode, const CaptureService
         return hr;
     std::int64_t reply = 0;
     if (SendCopyData(kHandOverWindowClass, clip + "\r\n" + oneLine(url) + "\r\n" + oneLine(title), 0, 0, &reply)) {
-        // Taken, or refused by a Quillory that could not read the clip file, found it too large or
-        // has too many clips waiting: then nothing was stored, and the user is told so rather than
-        // left to think it was.
+        // Taken, or refused by a Quillory that could not read the clip file, found it too large,
+        // has too many clips waiting or could not keep it on disk: then nothing was stored, and the user is told so
+        // rather than left to think it was.
         if (reply == static_cast<std::int64_t>(HandOverReply::Busy))
             services.messages.ShowMessage(
                 HandOverUnusableMessage("too many clips wait for their Save homepage dialog; capture it again later"));
         else if (reply == static_cast<std::int64_t>(HandOverReply::ClipTooLarge))
             services.messages.ShowMessage(ClipTooLargeMessage());
+        else if (reply == static_cast<std::int64_t>(HandOverReply::NotKept))
+            services.messages.ShowMessage(
+                HandOverUnusableMessage("it could not keep the clip safely on disk; capture it again later"));
         else if (reply != static_cast<std::int64_t>(HandOverReply::Taken))
             services.messages.ShowMessage(HandOverUnusableMessage("it could not read the clip file " + clip));
         return S_OK;

@@ -10,6 +10,7 @@ enum class HandOverReply : std::int64_t {
     NoClipFile = 1,    // refused: the message names no readable clip file
     Busy = 2,          // refused: as many clips as may wait for their dialog already do
     ClipTooLarge = 3,  // refused: the clip file is larger than a page may be (kMaxPageBytes)
+    NotKept = 4,       // refused: the clip could not be written safely to the program's folder
 };
 
 }  // namespace ql

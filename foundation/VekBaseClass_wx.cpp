@@ -31,6 +31,23 @@ bool RaiseWithoutActivating(wxTopLevelWindow* window)
     return true;
 }
 
+bool ShowWithoutActivating(wxTopLevelWindow* window)
+{
+    if (!window)
+        return false;
+    if (window->IsShown())
+        return true;
+    // Mapped without the focus (a user time of 0 for the window manager); later shows, which the
+    // user asks for, take it again.
+    GtkWindow* gtk = window->GetHandle() ? GTK_WINDOW(window->GetHandle()) : nullptr;
+    if (gtk)
+        gtk_window_set_focus_on_map(gtk, FALSE);
+    window->Show();
+    if (gtk)
+        gtk_window_set_focus_on_map(gtk, TRUE);
+    return true;
+}
+
 bool IsKeyDown(int keyCode) { return wxGetKeyState(static_cast<wxKeyCode>(keyCode)); }
 
 }  // namespace ql

@@ -106,6 +106,7 @@ void TAddUrlPageForm::BindEvents(wxButton* SpeedButton1, wxButton* SpeedButton2)
     Button1->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         // The dialog closes first; the save runs after.
         CloseWith(wxID_OK);
+        savePressed_ = true;
         saved_ = Button1Click();
         Discard();
     });
@@ -152,7 +153,7 @@ void TAddUrlPageForm::Prepare(const ClipHandOver& handOver, PageSession& session
 
 bool TAddUrlPageForm::ShowFor(const ClipHandOver& handOver, PageSession& session, ClipIntake& clips)
 {
-    saved_ = false;
+    saved_ = savePressed_ = false;
     Prepare(handOver, session, clips);
     // The title is what the user edits first; Enter there saves.
     TitleEdit->SetFocus();

@@ -29,6 +29,8 @@ public:
     // Fills the dialog for the hand-over and shows it modally; returns when it has closed:
     // true when the clip was saved.
     bool ShowFor(const ClipHandOver& handOver, PageSession& session, ClipIntake& clips);
+    // Whether the last ShowFor ended by Save (saved or not) rather than by Cancel or a close.
+    bool SavePressed() const { return savePressed_; }
     // The same without the modal loop (tests drive the open dialog through its controls).
     void Prepare(const ClipHandOver& handOver, PageSession& session, ClipIntake& clips);
 
@@ -56,7 +58,8 @@ private:
     std::unique_ptr<SaveHomepage> logic_;
     std::unique_ptr<TreeMirror> mirror_;
     bool saved_ = false;  // by the last Save
-    PausedHints hints_;   // the speed buttons' hints wait for the hint pause
+    bool savePressed_ = false;
+    PausedHints hints_;  // the speed buttons' hints wait for the hint pause
 };
 
 }  // namespace ql

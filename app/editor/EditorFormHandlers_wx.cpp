@@ -21,6 +21,8 @@ void TEditorForm::OnShow(wxShowEvent& event)
     event.Skip();
     if (event.IsShown() && !closing_)
         FormShow();
+    if (event.IsShown())
+        showInactive_ = false;
 }
 
 void TEditorForm::OnClose(wxCloseEvent& event)

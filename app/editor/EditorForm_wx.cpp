@@ -604,18 +604,20 @@ void TEditorForm::FormShow()
     }
     ApplyLayout();
     session_->LoadTreeOnce();
-    BringEditorToFront();
+    if (!showInactive_)
+        BringEditorToFront();
 }
 
 void TEditorForm::ShowEditorForDrag()
 {
-    Show();
+    // Shown, and above the other windows, without staying there and without taking the
+    // activation from the drag's source: the zone refuses drags while its own editor is active,
+    // and the deferred Ctrl+C after a drop must reach the source. A window manager may map a
+    // window below the one in use; the raise, which it handles after the map, puts it on top.
+    showInactive_ = !IsShown();
+    ql::ShowWithoutActivating(this);
     if (IsIconized())
         Iconize(false);
-    // Above the other windows, without staying there and without taking the activation from
-    // the drag's source: the zone refuses drags while its own editor is active, and the
-    // deferred Ctrl+C must reach the source. A window manager may map a window below the one
-    // in use; the raise, which it handles after the map, puts it on top.
     SetTopMost(this, true);
     SetTopMost(this, false);
     RaiseWithoutActivating(this);

@@ -287,7 +287,8 @@ private:
     std::unique_ptr<ImageFolderView> imageListFolder_;
     ImageFolderView* imageFolderView_ = nullptr;
     bool placementLoaded_ = false;
-    bool closing_ = false;  // the controls are going: their events are not handled any more
+    bool showInactive_ = false;  // the next show is one for a drag: it leaves the activation alone
+    bool closing_ = false;       // the controls are going: their events are not handled any more
     int treeWidth_ = 206;
     std::function<void(const std::string&)> pureTextDone_;
 };

@@ -68,6 +68,9 @@ std::string HandOverFailureLine(HandOverSend result)
     case HandOverSend::TooLarge:
         return "quillory: the running Quillory refused the clip: the clip file is larger than a page may be (" +
                std::to_string(kMaxPageBytes >> 20) + " MB).";
+    case HandOverSend::NotKept:
+        return "quillory: the running Quillory refused the clip: it could not keep it safely on disk (its error log "
+               "says why); nothing was handed over.";
     case HandOverSend::Failed:
         break;
     }
@@ -83,6 +86,8 @@ HandOverSend HandOverSendForReply(std::int64_t reply)
         return HandOverSend::Busy;
     case HandOverReply::ClipTooLarge:
         return HandOverSend::TooLarge;
+    case HandOverReply::NotKept:
+        return HandOverSend::NotKept;
     default:
         return HandOverSend::Refused;
     }

@@ -18,7 +18,7 @@ struct ClipHandOver {
     std::string Url;
     std::string Title;
     std::string Text;  // the clip file's text, read when the hand-over was taken
-    std::string Kept;  // where an exit kept it for the next start ("" when it was not kept)
+    std::string Kept;  // its file in the kept clips' folder ("" while it has none)
 };
 
 // Arguments 1 to 3 (the program path not included) joined with CR LF; further ones are left out,
@@ -31,7 +31,7 @@ ClipHandOver ParseHandOverText(std::string_view text);
 // from `cwd` becomes absolute. Anything else (absolute paths, "forcehide", missing files) stays.
 std::string AbsoluteClipPath(const std::string& arg, const std::string& cwd);
 
-enum class HandOverSend { Delivered, NoReceiver, Failed, Refused, Busy, TooLarge };
+enum class HandOverSend { Delivered, NoReceiver, Failed, Refused, Busy, TooLarge, NotKept };
 
 // The second start's hand-over. While the first instance holds the lock but does not listen
 // yet (it is still starting), tries again every `retryMs` until `patienceMs` have passed.

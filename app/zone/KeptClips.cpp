@@ -65,7 +65,11 @@ bool KeepClip(ClipHandOver& clip, const std::string& folder)
     if (!clip.Kept.empty())
         return true;
     std::error_code ec;
-    fs::create_directories(folder, ec);
+    // A folder made now must outlast a power cut as its files do.
+    if (fs::create_directories(folder, ec) && !SyncFolder(fs::path(folder).parent_path().parent_path().string())) {
+        LogError("kept clips", "the folder \"" + folder + "\" could not be flushed to the disk");
+        return false;
+    }
     const std::vector<std::string> names = KeptNames(folder);
     const unsigned long next = names.empty() ? 1 : std::stoul(names.back().substr(0, kNumberDigits)) + 1;
     char name[32];
@@ -85,7 +89,9 @@ void ForgetKeptClip(ClipHandOver& clip)
     if (clip.Kept.empty())
         return;
     std::error_code ec;
-    fs::remove(clip.Kept, ec);
+    if (!fs::remove(clip.Kept, ec) || !SyncFolder(fs::path(clip.Kept).parent_path().string()))
+        LogError("kept clips", "\"" + clip.Kept + "\" could not be removed for good; the next start may offer \"" +
+                                   clip.Title + "\" again");
     clip.Kept.clear();
 }
 

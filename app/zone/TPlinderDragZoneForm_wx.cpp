@@ -310,6 +310,7 @@ TPlinderDragZoneForm::~TPlinderDragZoneForm()
     leaveTimer_.Stop();
     exitCloser_.Stop();
     claimTimer_.Stop();
+    clipboardWait_.Stop();
     Timer1->Stop();
     if (auto* target = VekOLEDrop1.DropTarget())
         target->Detach();
@@ -721,10 +722,14 @@ void TPlinderDragZoneForm::BringApplicationToFront()
 
 void TPlinderDragZoneForm::SendCtrlC() { ql::SendCtrlC(); }
 
-bool TPlinderDragZoneForm::ShowSaveHomepage(const ClipHandOver& handOver)
+SaveHomepageEnd TPlinderDragZoneForm::ShowSaveHomepage(const ClipHandOver& handOver)
 {
     ZoneEditor* editor = controller_->Editor();
-    return editor && addUrlPageForm_->ShowFor(handOver, editor->Session(), editor->Clips());
+    if (!editor)
+        return SaveHomepageEnd::NotSaved;
+    if (addUrlPageForm_->ShowFor(handOver, editor->Session(), editor->Clips()))
+        return SaveHomepageEnd::Saved;
+    return addUrlPageForm_->SavePressed() ? SaveHomepageEnd::NotSaved : SaveHomepageEnd::Cancelled;
 }
 
 void TPlinderDragZoneForm::ShowOptions() { setForm_->ShowModal(); }
@@ -737,6 +742,7 @@ void TPlinderDragZoneForm::Terminate()
     TVTimer.Stop();
     Timer1->Stop();
     claimTimer_.Stop();
+    clipboardWait_.Stop();
     if (runtimeWatchSource_)
         g_source_remove(std::exchange(runtimeWatchSource_, 0u));
     handOver_.reset();

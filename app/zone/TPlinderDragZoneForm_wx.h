@@ -3,6 +3,7 @@
 // zone picture, opens into the collection tree while a drag passes over it, owns the
 // notification-area icon and its menu, and receives the clip hand-over.
 #include "app/editor/EditorDialogs_wx.h"
+#include "app/zone/ClipboardWait_wx.h"
 #include "app/zone/ZoneController.h"
 #include "app/zone/ZoneMenu.h"
 #include "components/browserhost/WebHostDde.h"
@@ -91,7 +92,12 @@ public:
     bool ApplicationActive() const override;
     void BringApplicationToFront() override;
     void SendCtrlC() override;
-    bool ShowSaveHomepage(const ClipHandOver& handOver) override;
+    std::uint64_t ClipboardChanges() override { return clipboardWait_.Changes(); }
+    void AfterClipboardChange(std::uint64_t from, int timeoutMs, std::function<void()> then) override
+    {
+        clipboardWait_.After(from, timeoutMs, std::move(then));
+    }
+    SaveHomepageEnd ShowSaveHomepage(const ClipHandOver& handOver) override;
     void ShowOptions() override;
     void ShowAbout() override;
     void Terminate() override;
@@ -126,6 +132,7 @@ private:
     wxTimer leaveTimer_;
     wxTimer exitCloser_;  // from Terminate on: closes what waits for an answer until the loop ends
     wxTimer claimTimer_;  // KeepInstanceClaim, while the runtime folder cannot be watched
+    ClipboardWait clipboardWait_;
     std::unique_ptr<FolderWatch> runtimeWatch_;
     unsigned runtimeWatchSource_ = 0;  // the main loop's source waiting on runtimeWatch_
     std::function<InstanceClaim()> renewLock_;

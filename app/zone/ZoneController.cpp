@@ -53,6 +53,12 @@ ZoneController::ZoneController(ZoneControllerDeps deps)
       appDir_(std::move(deps.appDir)),
       handOverLimits_(deps.handOverLimits)
 {
+    // Clips an earlier run took and did not store come first: they are loaded before a
+    // hand-over can be taken, which the event loop may deliver before the zone is shown.
+    for (ClipHandOver& h : LoadKeptClips(KeptClipsFolder())) {
+        pendingBytes_ += h.Text.size();
+        pending_.push_back(std::move(h));
+    }
 }
 
 ZoneEditor* ZoneController::EnsureEditorForm()
@@ -126,11 +132,6 @@ void ZoneController::FormShow()
     // Only a clip file that can be read is taken: without one no node would be worth making.
     StartupPlan plan = PlanStartup(args_, settings_.ShowMainForm,
                                    [](const std::string& f) { return ReadClipText(f).has_value(); });
-    // Clips an earlier run kept at its exit, unanswered, come first.
-    for (ClipHandOver& h : LoadKeptClips(KeptClipsFolder())) {
-        pendingBytes_ += h.Text.size();
-        pending_.push_back(std::move(h));
-    }
     if (plan.handOver || !pending_.empty()) {
         if (ZoneEditor* editor = EnsureEditorForm())
             editor->FormShow();
@@ -299,7 +300,7 @@ std::string ZoneController::Exit1Click(ExitBy by)
     }
     if (saveSettings_ && !Guarded([&] { return saveSettings_(); }))
         failed.push_back("the settings (gleanhoard.ini)");
-    KeepWaitingClips();
+    TellWaitingClips();
     window_.Terminate();
     if (failed.empty())
         return {};
@@ -425,6 +426,9 @@ HandOverReply ZoneController::TakeHandOver(ClipHandOver h)
         return HandOverReply::Busy;
     }
     h.Text = std::move(*text);
+    // "Taken" outlasts a kill or a power cut: the clip is on disk before the sender hears it.
+    if (!KeepClip(h, KeptClipsFolder()))
+        return HandOverReply::NotKept;  // logged
     pendingBytes_ += h.Text.size();
     pending_.push_back(std::move(h));
     return HandOverReply::Taken;
@@ -432,22 +436,17 @@ HandOverReply ZoneController::TakeHandOver(ClipHandOver h)
 
 std::string ZoneController::KeptClipsFolder() const { return appDir_ + kKeptClipsFolder; }
 
-void ZoneController::KeepForNextStart(ClipHandOver& h, bool tell) const
+void ZoneController::TellKeptForNextStart(const ClipHandOver& h)
 {
-    if (h.Kept.empty() && !KeepClip(h, KeptClipsFolder()))
-        return;  // logged
-    if (tell)
-        LogError("exit", "the clip \"" + h.Title + "\" waits for its Save homepage dialog at the next start");
+    LogError("kept clips", "the clip \"" + h.Title + "\" waits for its Save homepage dialog at the next start");
 }
 
-void ZoneController::KeepWaitingClips()
+void ZoneController::TellWaitingClips() const
 {
-    // The clip of an open dialog is the oldest. Its save may still finish: it is told of, or
-    // forgotten again, once the dialog has ended.
-    if (showing_)
-        KeepForNextStart(*showing_, false);
-    for (ClipHandOver& h : pending_)
-        KeepForNextStart(h, h.Kept.empty());
+    // Each was kept when it was taken. The clip of an open dialog is told of once the dialog
+    // has ended: its save may still finish.
+    for (const ClipHandOver& h : pending_)
+        TellKeptForNextStart(h);
 }
 
 std::int64_t ZoneController::HandOver(const std::string& text)
@@ -488,25 +487,24 @@ void ZoneController::ShowSaveHomepage()
     struct Closed {
         ZoneController& zone;
         ClipHandOver& clip;
-        bool saved = false;
+        SaveHomepageEnd end = SaveHomepageEnd::NotSaved;
         ~Closed()
         {
             zone.dialogOpen_ = false;
-            zone.showing_ = nullptr;
-            // An exit closed the dialog, or the box of its failed save, before the user had
-            // answered: the clip waits for the next start. Otherwise the user has decided.
-            if (zone.exiting_ && !saved)
-                zone.KeepForNextStart(clip, true);
-            else
+            // The clip's file goes once the clip is in the collection or the user discarded it.
+            // A save that failed, or an exit that closed the dialog or the box of its failed
+            // save, leaves it for the next start.
+            if (end == SaveHomepageEnd::Saved || (end == SaveHomepageEnd::Cancelled && !zone.exiting_))
                 ForgetKeptClip(clip);
+            else
+                TellKeptForNextStart(clip);
             // Hand-overs that came while the dialog was open get theirs now, one after another.
             if (!zone.pending_.empty())
                 zone.ScheduleAction(ZoneAction::SaveHomepage, kActionIntervalMs, 1);
         }
     } closed{*this, h};
-    showing_ = &h;
     window_.BringApplicationToFront();
-    closed.saved = window_.ShowSaveHomepage(h);
+    closed.end = window_.ShowSaveHomepage(h);
 }
 
 void ZoneController::Timer1Timer()
@@ -521,9 +519,13 @@ void ZoneController::Timer1Timer()
         break;
     case ZoneAction::CopyAndPaste:
         Guarded([&] {
+            // The source copies a moment after the keys: the paste waits until it has.
+            const std::uint64_t before = window_.ClipboardChanges();
             window_.SendCtrlC();
-            if (editor_)
-                editor_->RunClipboardPaste();
+            window_.AfterClipboardChange(before, kCopyWaitMs, [this] {
+                if (editor_ && !exiting_ && !savingStopped_)
+                    editor_->RunClipboardPaste();
+            });
             return true;
         });
         break;

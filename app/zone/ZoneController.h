@@ -126,10 +126,12 @@ public:
     bool DropAllowed() const { return dropAllowed_; }
 
     // The clip hand-over message: its text up to the first NUL. The result is the reply: Taken,
-    // NoClipFile when the message names no readable clip file, or Busy when the clips waiting
-    // for their dialog are as many or as large as may wait (nothing is shown then). Each clip
-    // taken gets its own dialog, one after another; an exit keeps those still waiting for the
-    // next start (KeptClips.h).
+    // NoClipFile when the message names no readable clip file, Busy when the clips waiting for
+    // their dialog are as many or as large as may wait, or NotKept when the clip could not be
+    // written to the kept clips' folder (nothing is shown then). A clip is kept there (KeptClips.h)
+    // from before its Taken until it is stored in the collection or discarded by the user, so a
+    // start after any end of the program offers again, oldest first, what was not stored. Each
+    // clip gets its own dialog, one after another.
     std::int64_t HandOver(const std::string& text);
     // Hand-overs taken and not yet shown in the dialog.
     const std::deque<ClipHandOver>& PendingHandOvers() const { return pending_; }
@@ -141,8 +143,8 @@ public:
 private:
     HandOverReply TakeHandOver(ClipHandOver h);
     std::string KeptClipsFolder() const;
-    void KeepForNextStart(ClipHandOver& h, bool tell) const;
-    void KeepWaitingClips();
+    static void TellKeptForNextStart(const ClipHandOver& h);
+    void TellWaitingClips() const;
     void ShowSaveHomepage();
     void CopyEditorTreeToZone(ZoneEditor& editor);
     // The editor's node a node of the zone's copy stands for; nullptr once that node is gone.
@@ -177,7 +179,6 @@ private:
     ZoneMover mover_;
     std::deque<ClipHandOver> pending_;
     std::uint64_t pendingBytes_ = 0;
-    ClipHandOver* showing_ = nullptr;  // the clip of the open Save homepage dialog
     bool dialogOpen_ = false;
     bool exiting_ = false;
     bool savingStopped_ = false;

@@ -4,6 +4,8 @@
 #include "app/handover/HandOver.h"
 #include "app/zone/ZoneGeometry.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace ql {
@@ -17,6 +19,10 @@ struct ZoneTreeHit {
     unsigned hit = 0;          // TreeHit flags of the hit test
     bool inBar = false;        // inside the " Save information" bar
 };
+
+// How a Save homepage dialog ended: the clip stored in the collection; closed without Save (by
+// the user, or by an exit); Save pressed but the clip not stored.
+enum class SaveHomepageEnd { Saved, Cancelled, NotSaved };
 
 class ZoneWindow {
 public:
@@ -47,10 +53,13 @@ public:
     virtual bool ApplicationActive() const = 0;
     virtual void BringApplicationToFront() = 0;
     virtual void SendCtrlC() = 0;
+    // The clipboard's changes of owner so far, and a call of `then` once there has been one
+    // since `from`, or after `timeoutMs` (a call replaces a wait not yet over).
+    virtual std::uint64_t ClipboardChanges() = 0;
+    virtual void AfterClipboardChange(std::uint64_t from, int timeoutMs, std::function<void()> then) = 0;
 
-    // Modal dialogs; each returns when it has closed. Save homepage: true when the clip was
-    // saved.
-    virtual bool ShowSaveHomepage(const ClipHandOver& handOver) = 0;
+    // Modal dialogs; each returns when it has closed. Save homepage: how it ended.
+    virtual SaveHomepageEnd ShowSaveHomepage(const ClipHandOver& handOver) = 0;
     virtual void ShowOptions() = 0;
     virtual void ShowAbout() = 0;
 

@@ -4,6 +4,7 @@
 // Header only: the GUI tests that use it link the X11 libraries, and include it last, since
 // the X11 headers' macros clash with names in other headers.
 #include <chrono>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <thread>
@@ -216,5 +217,50 @@ private:
     Display* display_;
     Window window_;
 };
+
+// A mapped dialog window of the process titled `title` (a message box, not the editor's window).
+inline bool DialogShown(pid_t pid, const std::string& title)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    const Atom typeAtom = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    const Atom dialogAtom = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    std::function<bool(Window, int)> below = [&](Window parent, int depth) {
+        Window root = 0, up = 0, *children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(display, parent, &root, &up, &children, &n))
+            return false;
+        bool found = false;
+        for (unsigned i = 0; i < n && !found; ++i) {
+            if (MappedWindowOf(display, children[i], pidAtom, pid)) {
+                char* name = nullptr;
+                Atom type = 0;
+                int format = 0;
+                unsigned long count = 0, after = 0;
+                unsigned char* data = nullptr;
+                const bool titled = XFetchName(display, children[i], &name) && name && title == name;
+                if (titled &&
+                    XGetWindowProperty(display, children[i], typeAtom, 0, 1, False, XA_ATOM, &type, &format, &count,
+                                       &after, &data) == Success &&
+                    data && count == 1)
+                    found = *reinterpret_cast<Atom*>(data) == dialogAtom;
+                if (data)
+                    XFree(data);
+                if (name)
+                    XFree(name);
+            }
+            if (!found && depth > 0)
+                found = below(children[i], depth - 1);
+        }
+        if (children)
+            XFree(children);
+        return found;
+    };
+    const bool shown = below(DefaultRootWindow(display), 2);
+    XCloseDisplay(display);
+    return shown;
+}
 
 }  // namespace ql::test

@@ -14,6 +14,9 @@ enum class ZoneAction : int {
 };
 
 inline constexpr int kActionIntervalMs = 100;
+// How long the paste of CopyAndPaste waits for the source program to take the clipboard after
+// the Ctrl+C; one that copies nothing leaves the clipboard as it was, which is pasted then.
+inline constexpr int kCopyWaitMs = 2000;
 
 // What the HTML editing control's next document completion does (the control's Tag). A paste
 // comes after the zone's CopyAndPaste, which is why both carry the same number.

@@ -326,8 +326,8 @@ private:
         CheckTreePair();
         NoteStoredClips();
         if (signal == SIGKILL) {
-            // A kill may take what waited for an answer or was typed; what was saved must stay.
-            taken_ = stored_;
+            // A kill may take what was typed; what was saved must stay, and a clip told "taken"
+            // is offered again by the next start.
             typed_.clear();
         } else {
             CheckTyped("the exit");

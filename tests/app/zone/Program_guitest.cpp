@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -182,51 +183,6 @@ TEST_F(ProgramTest, AnExitBySignalWithAFailingSaveEndsWithinSeconds)
     EXPECT_LT(ms, 3000);
     EXPECT_NE(program.Stderr().find("Saving Failed"), std::string::npos) << program.Stderr();
     EXPECT_EQ(program.dir().read("Collection/tvframe"), "Notes\r\n");
-}
-
-// A mapped dialog window of the process titled `title` (a message box, not the editor's window).
-bool DialogShown(pid_t pid, const std::string& title)
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    const Atom typeAtom = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
-    const Atom dialogAtom = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
-    std::function<bool(Window, int)> below = [&](Window parent, int depth) {
-        Window root = 0, up = 0, *children = nullptr;
-        unsigned int n = 0;
-        if (!XQueryTree(display, parent, &root, &up, &children, &n))
-            return false;
-        bool found = false;
-        for (unsigned i = 0; i < n && !found; ++i) {
-            if (MappedWindowOf(display, children[i], pidAtom, pid)) {
-                char* name = nullptr;
-                Atom type = 0;
-                int format = 0;
-                unsigned long count = 0, after = 0;
-                unsigned char* data = nullptr;
-                const bool titled = XFetchName(display, children[i], &name) && name && title == name;
-                if (titled &&
-                    XGetWindowProperty(display, children[i], typeAtom, 0, 1, False, XA_ATOM, &type, &format, &count,
-                                       &after, &data) == Success &&
-                    data && count == 1)
-                    found = *reinterpret_cast<Atom*>(data) == dialogAtom;
-                if (data)
-                    XFree(data);
-                if (name)
-                    XFree(name);
-            }
-            if (!found && depth > 0)
-                found = below(children[i], depth - 1);
-        }
-        if (children)
-            XFree(children);
-        return found;
-    };
-    const bool shown = below(DefaultRootWindow(display), 2);
-    XCloseDisplay(display);
-    return shown;
 }
 
 // The box of a failed save is already waiting for its answer when the signal comes (a clip was
@@ -580,10 +536,12 @@ bool SaveDialogs(ProgramFolder& program, pid_t pid, int target)
     return nodes() == target;
 }
 
-// Ten second starts at once, each with a clip of its own, all told "taken": each clip gets its
-// own Save homepage dialog in turn. The program is ended while the eighth is open and two more
-// wait: those three are offered by the next start. All ten are saved, none twice.
-TEST_F(ProgramTest, TenClipsHandedOverAtOnceAreEachSavedAlsoAcrossAnExit)
+// Ten second starts at once, all told "taken": each clip gets its own Save homepage dialog in turn.
+// The program ends (SIGTERM, or SIGKILL: "taken" outlasts any end) while the eighth is open and two
+// wait: the next start offers those three, in the order taken. All ten are saved, none twice.
+class TenClipsTest : public ProgramTest, public ::testing::WithParamInterface<int> {};
+INSTANTIATE_TEST_SUITE_P(EndedBy, TenClipsTest, ::testing::Values(SIGTERM, SIGKILL));
+TEST_P(TenClipsTest, TenClipsHandedOverAtOnceAreEachSavedAlsoAcrossAnEnd)
 {
     program.WriteSmallCollection();
     for (int i = 0; i < 10; ++i)
@@ -598,13 +556,25 @@ TEST_F(ProgramTest, TenClipsHandedOverAtOnceAreEachSavedAlsoAcrossAnExit)
     ASSERT_TRUE(SaveDialogs(program, pid, 8))
         << program.dir().read("Collection/tvframe") << program.dir().read("stderr-1.txt");
     ASSERT_NE(WaitForMappedWindow(pid, 20s, "Save homepage"), 0u);
-    Signal(pid, SIGTERM);
-    EXPECT_EQ(program.Wait(pid, 10s), 0);
+    Signal(pid, GetParam());
+    EXPECT_EQ(program.Wait(pid, 10s), GetParam() == SIGKILL ? 128 + SIGKILL : 0);
+    std::error_code ec;
+    std::set<fs::path> kept;  // named in the order they were taken
+    for (const auto& entry : fs::directory_iterator(program.dir().dir() + "Waiting clips", ec))
+        kept.insert(entry.path());
+    ASSERT_EQ(kept.size(), 3u);
+    std::string waiting;  // their titles, as the tree is to show them
+    for (const fs::path& file : kept) {
+        const std::string clip = program.dir().read("Waiting clips/" + file.filename().string());
+        const std::size_t title = clip.find("\r\n", clip.find("\r\n") + 2) + 2;
+        waiting += "\t" + clip.substr(title, clip.find("\r\n", title) + 2 - title);
+    }
     pid = StartFirst();
     ASSERT_TRUE(SaveDialogs(program, pid, 11)) << program.dir().read("Collection/tvframe");
     Signal(pid, SIGTERM);
     EXPECT_EQ(program.Wait(pid, 10s), 0);
     const std::string frame = program.dir().read("Collection/tvframe");
+    EXPECT_TRUE(frame.ends_with(waiting)) << frame << "\n---\n" << waiting;
     for (int i = 0; i < 10; ++i) {
         const std::string title = "\tClip " + std::to_string(i) + "\r\n";
         EXPECT_NE(frame.find(title), std::string::npos) << frame;

@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -573,6 +574,71 @@ TEST_P(EditorCrossingTest, ADragAcrossTheEditorsTreeOntoTheZoneIsStoredAndLeaves
 }
 
 INSTANTIATE_TEST_SUITE_P(RealBrowsers, EditorCrossingTest, ::testing::Values(Peers{Kind::Chromium, true}),
+                         [](const ::testing::TestParamInfo<Peers>& info) { return NameOf(info.param); });
+
+// Without "Unicode" the drop's own HTML is not taken: once the drop is over the zone sends Ctrl+C
+// to the program in front, the browser, and the new page becomes what lands on the clipboard.
+// The editor, shown for the clip with a page of its own, is never the clipboard's owner, and its
+// page never the clip.
+using DeferredCopyTest = ZoneBrowserTest;
+
+TEST_P(DeferredCopyTest, ADropWithoutUnicodeStoresWhatTheBrowserCopies)
+{
+    program.dir().write("gleanhoard.ini", "[set]\r\nShowMainForm=0\r\nDragUseHtml=1\r\nDragUseUnicode=0\r\n"
+                                          "DragCreateNew=1\r\nDragIncludeImage=0\r\nDragHideAfterSave=0\r\n");
+    program.dir().write("Collection/Notes.html", "<html><body><p>The editor's own page</p></body></html>\r\n");
+    RealBrowser browser(GetParam().browser, home, server.Url("/page.html"));
+    ASSERT_GT(browser.Pid(), 0);
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const ::Window page = PageWindow(browser);
+    ASSERT_NE(page, 0u);
+    ASSERT_TRUE(Within(10s, [&] { return ActiveWindow(desktop) == page; })) << "the browser is not in front";
+    // The browser's own clipboard window, learnt from a copy of the test's; then the clipboard
+    // is the test's, which answers nobody.
+    Display* d = desktop.display();
+    const auto ctrlC = [&] {
+        for (const char* key : {"Control_L", "c"})
+            XTestFakeKeyEvent(d, XKeysymToKeycode(d, XStringToKeysym(key)), True, CurrentTime);
+        for (const char* key : {"c", "Control_L"})
+            XTestFakeKeyEvent(d, XKeysymToKeycode(d, XStringToKeysym(key)), False, CurrentTime);
+        XFlush(d);
+    };
+    const ::Window owner = XCreateSimpleWindow(d, desktop.Root(), -10, -10, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(d, XInternAtom(d, "CLIPBOARD", False), owner, CurrentTime);
+    // A click gives the page the keyboard (its script selects the text again).
+    const Box p = desktop.Where(page);
+    desktop.PointerTo(p.x + p.width / 2, p.y + p.height / 2);
+    desktop.Button(true);
+    desktop.Button(false);
+    ::Window browserOwner = 0;
+    ASSERT_TRUE(Within(10s, [&] {
+        ctrlC();
+        return Within(1s, [&] { return (browserOwner = desktop.SelectionOwner("CLIPBOARD")) != owner; });
+    }));
+    XSetSelectionOwner(d, XInternAtom(d, "CLIPBOARD", False), owner, CurrentTime);
+    XFlush(d);
+
+    ASSERT_NO_FATAL_FAILURE(DragIntoTheTree(page, 1, 2));
+    // Every owner the clipboard has meanwhile, until the clip is stored.
+    std::set<::Window> owners;
+    EXPECT_TRUE(Within(20s, [&] {
+        owners.insert(desktop.SelectionOwner("CLIPBOARD"));
+        return SomeFileHolds(program.dir().path() / "Collection", kText);
+    })) << program.Stderr();
+    owners.insert(desktop.SelectionOwner("CLIPBOARD"));
+    for (const ::Window w : owners)
+        EXPECT_TRUE(w == owner || w == browserOwner) << "the clipboard's owner was " << w;
+    EXPECT_EQ(desktop.SelectionOwner("CLIPBOARD"), browserOwner);
+    std::string id;
+    const std::string clip = DroppedPage("\tSources", &id, false);
+    EXPECT_EQ(clip.find("The editor's own page"), std::string::npos) << clip;
+    EXPECT_NE(ClipboardText(desktop).find(kText), std::string::npos);
+    XDestroyWindow(d, owner);
+    EndProgram();
+}
+
+INSTANTIATE_TEST_SUITE_P(RealBrowsers, DeferredCopyTest,
+                         ::testing::Values(Peers{Kind::Chromium, true}, Peers{Kind::Firefox, true}),
                          [](const ::testing::TestParamInfo<Peers>& info) { return NameOf(info.param); });
 
 }  // namespace

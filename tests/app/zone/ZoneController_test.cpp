@@ -96,9 +96,66 @@ TEST_F(ZoneControllerTest, HandOversPastTheQueuesBoundsAreRefusedAsBusy)
     EXPECT_NE(HandOverFailureLine(HandOverSend::Busy).find("too many clips"), std::string::npos);
 }
 
+// A clip that cannot be kept on disk is never told "taken": nothing waits for it, and the
+// sender hears why.
+TEST_F(ZoneControllerTest, AHandOverThatCannotBeKeptOnDiskIsRefused)
+{
+    Make();
+    temp.write("clip.html", "text");
+    temp.write("Waiting clips", "a file where the folder goes");
+    const std::int64_t reply = zone->HandOver(temp.dir() + "clip.html");
+    EXPECT_EQ(reply, static_cast<std::int64_t>(HandOverReply::NotKept));
+    EXPECT_TRUE(zone->PendingHandOvers().empty());
+    timer.Advance(1000);
+    EXPECT_TRUE(zoneWindow.log.empty());
+    EXPECT_NE(HandOverFailureLine(HandOverSendForReply(reply)).find("could not keep it safely"), std::string::npos);
+}
+
+// A clip is kept from its "taken" on: a program killed with clips waiting (here: dropped without
+// an exit) offers them at the next start, before a hand-over that comes before the zone is shown,
+// each once and in the order taken. A clip's file goes once it is stored or discarded; one whose
+// save failed waits on, and an exit in its dialog writes it no second time.
+TEST_F(ZoneControllerTest, ClipsTakenOutlastAKillAndAreOfferedOnceInTheOrderTaken)
+{
+    Make();
+    for (const char* name : {"a.html", "b.html", "c.html", "d.html"})
+        temp.write(name, name);
+    for (const char* name : {"a", "b", "c"})
+        EXPECT_EQ(zone->HandOver(temp.dir() + name + ".html\r\nhttp://x/\r\n" + name), 0);
+    Make();  // killed
+    EXPECT_EQ(zone->HandOver(temp.dir() + "d.html\r\nhttp://x/\r\nd"), 0);
+    zoneWindow.onSaveHomepage = [&](const ClipHandOver& h) {
+        zoneWindow.saveHomepageEnd = h.Title == "b"   ? SaveHomepageEnd::Cancelled
+                                     : h.Title == "c" ? SaveHomepageEnd::NotSaved
+                                                      : SaveHomepageEnd::Saved;
+    };
+    const auto shownTitles = [&] {
+        std::string titles;
+        for (const std::string& line : zoneWindow.log)
+            if (line.rfind("save homepage ", 0) == 0)
+                titles += line.substr(line.find("|http://x/|") + 11, 1);
+        return titles;
+    };
+    zone->FormShow();
+    timer.Advance(2000);
+    EXPECT_EQ(shownTitles(), "abcd");
+    zoneWindow.log.clear();
+    zoneWindow.onSaveHomepage = [&](const ClipHandOver&) {
+        zoneWindow.saveHomepageEnd = SaveHomepageEnd::Cancelled;  // closed by the exit
+        zone->Exit1Click(ZoneController::ExitBy::Outside);
+    };
+    Make();
+    zone->FormShow();
+    timer.Advance(1000);
+    EXPECT_EQ(shownTitles(), "c");
+    Make();
+    ASSERT_EQ(zone->PendingHandOvers().size(), 1u);
+    EXPECT_EQ(zone->PendingHandOvers().front().Text, "c.html\r\n");
+}
+
 // An exit keeps the clips still waiting, and the one whose dialog it closed unsaved, for the
 // next start, which offers them first, oldest first; a clip's file goes once its dialog was
-// answered. Without an exit nothing is kept.
+// answered.
 TEST_F(ZoneControllerTest, ClipsWaitingAtAnExitAreOfferedByTheNextStart)
 {
     Make();
@@ -109,19 +166,19 @@ TEST_F(ZoneControllerTest, ClipsWaitingAtAnExitAreOfferedByTheNextStart)
             return;
         zone->HandOver(temp.dir() + "b.html\r\nhttp://b/\r\nB");
         zone->HandOver(temp.dir() + "c.html\r\nhttp://c/\r\nC");
-        zoneWindow.saveHomepageSaves = false;  // the exit closes it unanswered
+        zoneWindow.saveHomepageEnd = SaveHomepageEnd::Cancelled;  // the exit closes it unanswered
         zone->Exit1Click(ZoneController::ExitBy::Outside);
     };
     zone->HandOver(temp.dir() + "a.html\r\nhttp://a/\r\nA");
     timer.Advance(200);
     EXPECT_EQ(zoneWindow.log.size(), 2u);  // A's dialog only
-    EXPECT_FALSE(fs::is_empty(temp.dir() + kKeptClipsFolder));
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.dir() + kKeptClipsFolder), fs::directory_iterator()), 3);
     for (const char* name : {"a.html", "b.html", "c.html"})
         fs::remove(temp.dir() + name);  // the clip files are gone meanwhile
 
     zoneWindow.log.clear();
     zoneWindow.onSaveHomepage = nullptr;
-    zoneWindow.saveHomepageSaves = true;
+    zoneWindow.saveHomepageEnd = SaveHomepageEnd::Saved;
     Make();
     zone->FormShow();
     timer.Advance(1000);
@@ -534,9 +591,13 @@ TEST_F(ZoneControllerTest, TheEditorsDeferredActionsRunThroughTheZone)
     editor->sink(ZoneAction::CopyOnly, 100, 1);
     timer.Advance(100);
     EXPECT_EQ(zoneWindow.ctrlC, 1);
+    // The paste waits for the source to have taken the clipboard (or for the wait to end).
     editor->sink(ZoneAction::CopyAndPaste, 100, 1);
     timer.Advance(100);
     EXPECT_EQ(zoneWindow.ctrlC, 2);
+    EXPECT_NE(session->PendingDocumentWork(), DocumentWork::PasteThenLocalize);
+    ASSERT_TRUE(zoneWindow.afterClipboardChange);
+    std::exchange(zoneWindow.afterClipboardChange, nullptr)();
     EXPECT_EQ(session->PendingDocumentWork(), DocumentWork::PasteThenLocalize);
     editor->sink(static_cast<ZoneAction>(3000), 100, 1);  // no such action: nothing happens
     timer.Advance(100);
