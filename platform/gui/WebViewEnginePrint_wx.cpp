@@ -2,6 +2,8 @@
 #include "platform/gui/PrinterSearch_wx.h"
 #include "platform/gui/WebViewEngineImpl_wx.h"
 
+#include <gtk/gtkunixprint.h>
+
 namespace ql::web {
 
 namespace {
@@ -35,8 +37,7 @@ bool WebViewEngine::Print(bool promptUser)
 {
     PrintJob job;
     job.withDialog = promptUser;
-    if (!promptUser)
-        job.outputFile = printOutputFile;
+    job.outputFile = printOutputFile;
     job.pageSetup = PageSetupSource ? PageSetupSource() : ReadEnginePageSetup(OptionRoot);
     return PrintPage(job);
 }
@@ -65,26 +66,34 @@ bool WebViewEngine::RunPrint(const PrintJob& job, const std::string& printer)
 {
     if (!d_->Live())
         return false;
-    WebKitPrintOperation* op = webkit_print_operation_new(d_->native);
+    if (job.withDialog)
+        return ShowPrintDialog(job);
     GtkPrintSettings* ps = newPrintSettings(printer, job.outputFile);
-    webkit_print_operation_set_print_settings(op, ps);
+    GtkPageSetup* setup = job.pageSetup ? newPageSetup(*job.pageSetup) : nullptr;
+    StartPrint(ps, setup);
     g_object_unref(ps);
-    if (job.pageSetup) {
-        GtkPageSetup* setup = newPageSetup(*job.pageSetup);
-        webkit_print_operation_set_page_setup(op, setup);
+    if (setup)
         g_object_unref(setup);
-    }
+    return true;
+}
+
+void WebViewEngine::StartPrint(GtkPrintSettings* settings, GtkPageSetup* setup)
+{
+    WebKitPrintOperation* op = webkit_print_operation_new(d_->native);
+    webkit_print_operation_set_print_settings(op, settings);
+    if (setup)
+        webkit_print_operation_set_page_setup(op, setup);
     struct Report {
         std::weak_ptr<WebViewEngine> engine;
         std::string error;
     };
     auto* report = new Report{weak_from_this(), ""};
-    gulong failed = g_signal_connect(op, "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError* e, gpointer p) {
-                                         static_cast<Report*>(p)->error = e && e->message ? e->message : "failed";
-                                     }),
-                                     report);
+    g_signal_connect(op, "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError* e, gpointer p) {
+                         static_cast<Report*>(p)->error = e && e->message ? e->message : "failed";
+                     }),
+                     report);
     g_object_ref(op);  // held until "finished"
-    gulong finished = g_signal_connect_data(
+    g_signal_connect_data(
         op, "finished", G_CALLBACK(+[](WebKitPrintOperation* o, gpointer p) {
             auto* r = static_cast<Report*>(p);
             if (auto e = r->engine.lock(); e && e->OnPrintFinished)
@@ -92,22 +101,51 @@ bool WebViewEngine::RunPrint(const PrintJob& job, const std::string& printer)
             g_object_unref(o);
         }),
         report, [](gpointer p, GClosure*) { delete static_cast<Report*>(p); }, GConnectFlags(0));
-    bool started = true;
-    if (job.withDialog) {
-        GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(d_->native));
-        WebKitPrintOperationResponse r = webkit_print_operation_run_dialog(op, GTK_IS_WINDOW(top) ? GTK_WINDOW(top)
-                                                                                                  : nullptr);
-        if (r != WEBKIT_PRINT_OPERATION_RESPONSE_PRINT) {
-            started = false;
-            g_signal_handler_disconnect(op, failed);
-            g_signal_handler_disconnect(op, finished);
-            g_object_unref(op);
-        }
-    } else {
-        webkit_print_operation_print(op);
-    }
+    webkit_print_operation_print(op);
     g_object_unref(op);
-    return started;
+}
+
+bool WebViewEngine::ShowPrintDialog(const PrintJob& job)
+{
+    // The dialog is shown and answered from the event loop, not run in a loop of its own: the
+    // caller returns at once, and the program can still exit while the dialog is open.
+    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(d_->native));
+    GtkWidget* dialog = gtk_print_unix_dialog_new(nullptr, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
+    auto* unix = GTK_PRINT_UNIX_DIALOG(dialog);
+    // A file to print into opens the dialog on the file printer with that file.
+    GtkPrintSettings* ps = newPrintSettings(job.outputFile.empty() ? "" : FilePrinterName(), job.outputFile);
+    gtk_print_unix_dialog_set_settings(unix, ps);
+    g_object_unref(ps);
+    if (job.pageSetup) {
+        GtkPageSetup* setup = newPageSetup(*job.pageSetup);
+        gtk_print_unix_dialog_set_page_setup(unix, setup);
+        g_object_unref(setup);
+    }
+    gtk_print_unix_dialog_set_embed_page_setup(unix, TRUE);
+    gtk_print_unix_dialog_set_manual_capabilities(
+        unix,
+        GtkPrintCapabilities(GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_COPIES |
+                             GTK_PRINT_CAPABILITY_COLLATE | GTK_PRINT_CAPABILITY_REVERSE | GTK_PRINT_CAPABILITY_SCALE));
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
+    using Engine = std::weak_ptr<WebViewEngine>;
+    g_signal_connect_data(
+        dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer p) {
+            auto* answered = GTK_PRINT_UNIX_DIALOG(d);
+            std::shared_ptr<WebViewEngine> self = static_cast<Engine*>(p)->lock();
+            // Cancelled, the page is not printed and nothing is to be said.
+            if (self && self->d_->Live() && response == GTK_RESPONSE_OK) {
+                GtkPrintSettings* chosen = gtk_print_unix_dialog_get_settings(answered);
+                if (GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(answered))
+                    gtk_print_settings_set_printer(chosen, gtk_printer_get_name(printer));
+                self->StartPrint(chosen, gtk_print_unix_dialog_get_page_setup(answered));
+                g_object_unref(chosen);
+            }
+            gtk_widget_destroy(GTK_WIDGET(d));
+        }),
+        new Engine(weak_from_this()), [](gpointer p, GClosure*) { delete static_cast<Engine*>(p); }, GConnectFlags(0));
+    gtk_widget_show(dialog);
+    return true;
 }
 
 }  // namespace ql::web

@@ -17,6 +17,8 @@
 class wxWindow;
 class wxWebView;
 typedef struct _WebKitWebView WebKitWebView;
+typedef struct _GtkPrintSettings GtkPrintSettings;
+typedef struct _GtkPageSetup GtkPageSetup;
 
 namespace ql::web {
 
@@ -96,15 +98,16 @@ public:
     bool LoadFailed() const;
     std::string Url() const;
 
-    // Starts printing; false when it could not start (or the dialog was cancelled).
-    // OnPrintFinished reports the end, also where no printer is found or printing fails.
+    // Starts printing, or shows the print dialog and returns; false when it could not start.
+    // OnPrintFinished reports the end, also where no printer is found or printing fails; a
+    // cancelled dialog prints and reports nothing.
     bool PrintPage(const PrintJob& job);
     // Where Print() takes its page layout from (none: the engine's own page setup, kept under
     // OptionRoot, EnginePageSetup.h).
     std::function<std::optional<PageSetup>()> PageSetupSource;
     std::string OptionRoot = kEngineOptionRoot;
-    // Where Print() without the dialog sends the pages: "" the default printer, else a PDF file
-    // at this path. The dialog lets the user choose instead.
+    // Where Print() sends the pages: "" the default printer, else a PDF file at this path, on
+    // which the dialog then opens (the user may choose another).
     std::string printOutputFile;
 
     // DocumentEngine
@@ -140,6 +143,8 @@ public:
 private:
     // Prints on `printer` ("" the settings' own), or through the dialog.
     bool RunPrint(const PrintJob& job, const std::string& printer);
+    void StartPrint(GtkPrintSettings* settings, GtkPageSetup* setup);
+    bool ShowPrintDialog(const PrintJob& job);
 
     struct Impl;
     explicit WebViewEngine(std::unique_ptr<Impl> impl);
