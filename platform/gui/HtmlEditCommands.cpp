@@ -75,10 +75,17 @@ bool CommandState(DocumentEngine& engine, const std::string& command, bool state
     return true;
 }
 
+// The font in effect at the caret where the engine names none (an empty page, no caret yet):
+// the computed family of the caret's element, else of the body.
+constexpr char kCaretFontFallback[] =
+    "||(function(){var s=getSelection(),n=s.rangeCount?s.focusNode:null;if(n&&n.nodeType!==1)n=n.parentElement;"
+    "n=n||document.body||document.documentElement;return n?getComputedStyle(n).fontFamily:'';})()";
+
 std::string QueryValue(DocumentEngine& engine, const std::string& command, bool& ok)
 {
     json::Value v;
-    ok = SUCCEEDED(RunDomScript(engine, "document.queryCommandValue(" + json::Quote(command) + ")", &v));
+    const std::string fallback = command == "fontName" ? kCaretFontFallback : "";
+    ok = SUCCEEDED(RunDomScript(engine, "document.queryCommandValue(" + json::Quote(command) + ")" + fallback, &v));
     return ok && v.AsString() ? *v.AsString() : "";
 }
 

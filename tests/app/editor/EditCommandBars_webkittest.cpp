@@ -159,6 +159,18 @@ TEST_F(EditCommandBarsTest, FontNameAndHighlightReachThePageIntact)
         << html;
 }
 
+// A new, empty page: the font box shows the font in effect where the caret is, the page's own.
+TEST_F(EditCommandBarsTest, TheFontBoxShowsThePagesFontOnANewPage)
+{
+    const int before = completed;
+    edit->LoadDocument(
+        dir.write("new.html", "<html style=\"font-family: 'DejaVu Serif', serif\"><body></body></html>").string());
+    ASSERT_TRUE(test::PumpUntil([&] { return completed > before; }));
+    bars->FontList()->ChangeValue("");
+    bars->DisplayChanged();
+    EXPECT_EQ(bars->FontList()->GetValue(), "DejaVu Serif");
+}
+
 TEST_F(EditCommandBarsTest, BackgroundColourAndPictureOfTheDocument)
 {
     test::editcmd::Log log;
