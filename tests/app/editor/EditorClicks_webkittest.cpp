@@ -21,6 +21,7 @@
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
+#include <wx/fdrepdlg.h>
 #include <wx/menu.h>
 #include <wx/splitter.h>
 #include <wx/stopwatch.h>
@@ -633,6 +634,20 @@ TEST_F(EditorClicksTest, UndoInTheTextView)
     choose(redo);
     choose(undo);
     EXPECT_EQ(text(), before);
+}
+
+// The Text view's Find dialog, opened with Ctrl+F, takes the keyboard and goes with Escape.
+TEST_F(EditorClicksTest, EscapeClosesTheTextViewsFindDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenAtDefaultSize());
+    ASSERT_NO_FATAL_FAILURE(ClickView(kViewText));
+    ASSERT_NO_FATAL_FAILURE(ClickWindow(form->SourceEditor, "SourceEditor"));
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == form->SourceEditor; }, 3000));
+    input.Key("f", {"Control_L"});
+    // Once the window manager has given it the keyboard.
+    ASSERT_TRUE(WaitFor([&] { return RichEditFindDialog() && RichEditFindDialog()->IsActive(); }, 3000));
+    input.Key("Escape");
+    EXPECT_TRUE(WaitFor([&] { return !RichEditFindDialog() || !RichEditFindDialog()->IsShown(); }, 3000));
 }
 
 // The tree's width button clicked three times: the tree goes, comes back twice as wide, then
