@@ -701,7 +701,7 @@ TEST_F(EditorClicksTest, TheWidthButtonCyclesTheTreeAndThePointerStaysOnIt)
 // Each view at the default size, every tool of its bars shown whole; the screenshots of the
 // window go to <build>/artifacts/.
 // A menu that opened over the Browse view leaves no patch of itself: the view is whole again
-// soon after it closed.
+// within 200 ms after it closed.
 TEST_F(EditorClicksTest, TheBrowseViewIsRepaintedAfterAMenuClosed)
 {
     Write("One", "<html><body style=\"background: #ff0000\"></body></html>\r\n");
@@ -734,8 +734,18 @@ TEST_F(EditorClicksTest, TheBrowseViewIsRepaintedAfterAMenuClosed)
     keys.Stop();
     form->Unbind(wxEVT_MENU_OPEN, opened);
     ASSERT_TRUE(open);
+    // The screen is looked at every 25 ms, not at every turn of the event loop: a look costs
+    // milliseconds, and the repaint takes many turns (it counted 300 ms where it took 25).
     wxStopWatch closed;
-    EXPECT_TRUE(WaitFor(allRed, 1000)) << closed.Time() << " ms";
+    long nextLook = 0;
+    auto repainted = [&] {
+        if (closed.Time() < nextLook)
+            return false;
+        nextLook = closed.Time() + 25;
+        return allRed();
+    };
+    EXPECT_TRUE(WaitFor(repainted, 1000));
+    EXPECT_LE(closed.Time(), 200) << "repainted after " << closed.Time() << " ms";
     EXPECT_TRUE(test::SaveArtifact(test::Grab(form->web), "browse-after-menu.png"));
 }
 
