@@ -21,7 +21,6 @@
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
-#include <wx/fdrepdlg.h>
 #include <wx/menu.h>
 #include <wx/splitter.h>
 #include <wx/stopwatch.h>
@@ -661,20 +660,6 @@ TEST_F(EditorClicksTest, TheHoveredLinkLeavesTheStatusLineWithThePointer)
     }
 }
 
-// The Text view's Find dialog, opened with Ctrl+F, takes the keyboard and goes with Escape.
-TEST_F(EditorClicksTest, EscapeClosesTheTextViewsFindDialog)
-{
-    ASSERT_NO_FATAL_FAILURE(OpenAtDefaultSize());
-    ASSERT_NO_FATAL_FAILURE(ClickView(kViewText));
-    ASSERT_NO_FATAL_FAILURE(ClickWindow(form->SourceEditor, "SourceEditor"));
-    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == form->SourceEditor; }, 3000));
-    input.Key("f", {"Control_L"});
-    // Once the window manager has given it the keyboard.
-    ASSERT_TRUE(WaitFor([&] { return RichEditFindDialog() && RichEditFindDialog()->IsActive(); }, 3000));
-    input.Key("Escape");
-    EXPECT_TRUE(WaitFor([&] { return !RichEditFindDialog() || !RichEditFindDialog()->IsShown(); }, 3000));
-}
-
 // The tree's width button clicked three times: the tree goes, comes back twice as wide, then
 // as wide as it was; the pointer stays on the button, which moves with the tree's edge.
 TEST_F(EditorClicksTest, TheWidthButtonCyclesTheTreeAndThePointerStaysOnIt)
@@ -698,8 +683,6 @@ TEST_F(EditorClicksTest, TheWidthButtonCyclesTheTreeAndThePointerStaysOnIt)
     }
 }
 
-// Each view at the default size, every tool of its bars shown whole; the screenshots of the
-// window go to <build>/artifacts/.
 // A menu that opened over the Browse view leaves no patch of itself: the view is whole again
 // within 200 ms after it closed.
 TEST_F(EditorClicksTest, TheBrowseViewIsRepaintedAfterAMenuClosed)
@@ -774,6 +757,8 @@ TEST_F(EditorClicksTest, TheBrowseCaptionButtonsStayWholeInANarrowWindow)
     EXPECT_TRUE(test::SaveArtifact(test::GrabScreen(form->GetRect()), "editor-browse-575.png"));
 }
 
+// Each view at the default size, every tool of its bars shown whole; the screenshots of the
+// window go to <build>/artifacts/.
 TEST_F(EditorClicksTest, EachViewAtTheDefaultSizeShowsAllItsTools)
 {
     ASSERT_NO_FATAL_FAILURE(OpenAtDefaultSize());

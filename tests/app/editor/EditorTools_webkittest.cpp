@@ -6,6 +6,7 @@
 #include "app/editor/SearchController.h"
 #include "app/editor/SearchPanel_wx.h"
 #include "app/product/ProductInfo.h"
+#include "foundation/VekAdvClass_wx.h"
 #include "platform/gui/DomScript.h"
 #include "platform/gui/Json.h"
 #include "platform/gui/WebViewEngine_wx.h"
@@ -14,6 +15,7 @@
 
 #include <gtk/gtkunixprint.h>
 
+#include <wx/fdrepdlg.h>
 #include <wx/image.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -369,6 +371,24 @@ TEST_F(EditorToolsTest, TheHtmlViewPrintsThroughTheDialogWithoutHoldingTheEventL
         30000));
     EXPECT_TRUE(dialogs.messages.empty());
     unsetenv("CUPS_SERVER");
+}
+
+// The Text view's Find dialog, opened with Ctrl+F, takes the keyboard and goes with Escape.
+TEST_F(EditorToolsTest, EscapeClosesTheTextViewsFindDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    form->ToolButton17Click(kViewText);
+    wxUIActionSimulator user;  // XTest
+    const wxRect text = form->SourceEditor->GetScreenRect();
+    user.MouseMove(text.GetPosition() + text.GetSize() / 2);
+    ASSERT_TRUE(WaitFor([&] { return text.Contains(wxGetMousePosition()); }, 3000));
+    user.MouseClick();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == form->SourceEditor; }, 3000));
+    user.Char('f', wxMOD_CONTROL);
+    // Once the window manager has given it the keyboard.
+    ASSERT_TRUE(WaitFor([&] { return RichEditFindDialog() && RichEditFindDialog()->IsActive(); }, 3000));
+    user.Char(WXK_ESCAPE);
+    EXPECT_TRUE(WaitFor([&] { return !RichEditFindDialog() || !RichEditFindDialog()->IsShown(); }, 3000));
 }
 
 // The drop zone's Options, About and Exit, offered by the editor in its menus and on its
