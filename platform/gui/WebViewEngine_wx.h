@@ -17,8 +17,6 @@
 class wxWindow;
 class wxWebView;
 typedef struct _WebKitWebView WebKitWebView;
-typedef struct _GtkPrintSettings GtkPrintSettings;
-typedef struct _GtkPageSetup GtkPageSetup;
 
 namespace ql::web {
 
@@ -143,8 +141,6 @@ public:
 private:
     // Prints on `printer` ("" the settings' own), or through the dialog.
     bool RunPrint(const PrintJob& job, const std::string& printer);
-    void StartPrint(GtkPrintSettings* settings, GtkPageSetup* setup);
-    bool ShowPrintDialog(const PrintJob& job);
 
     struct Impl;
     explicit WebViewEngine(std::unique_ptr<Impl> impl);
