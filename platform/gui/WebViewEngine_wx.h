@@ -116,6 +116,7 @@ public:
     bool CanExecuteEditingCommand(EditingCommand command) override;
     bool Print(bool promptUser) override;
     bool ShowFindDialog() override;
+    std::string StandardFontFamily() const override;
 
     // Hooks; each runs on the GUI thread inside the engine's signal, so it must not block.
     std::function<bool(const ContextMenuRequest&)> OnContextMenu;                   // true: no engine menu

@@ -159,16 +159,26 @@ TEST_F(EditCommandBarsTest, FontNameAndHighlightReachThePageIntact)
         << html;
 }
 
-// A new, empty page: the font box shows the font in effect where the caret is, the page's own.
-TEST_F(EditCommandBarsTest, TheFontBoxShowsThePagesFontOnANewPage)
+// The font box shows the font in effect at the caret: the page's own, or on a new, empty page
+// the engine's standard font, by the face the system shows it in.
+TEST_F(EditCommandBarsTest, TheFontBoxShowsTheFontInEffectAlsoOnANewPage)
 {
-    const int before = completed;
-    edit->LoadDocument(
-        dir.write("new.html", "<html style=\"font-family: 'DejaVu Serif', serif\"><body></body></html>").string());
-    ASSERT_TRUE(test::PumpUntil([&] { return completed > before; }));
-    bars->FontList()->ChangeValue("");
-    bars->DisplayChanged();
-    EXPECT_EQ(bars->FontList()->GetValue(), "DejaVu Serif");
+    for (const char* page :
+         {"<html style=\"font-family: 'DejaVu Serif', serif\"><body></body></html>", "<html><body></body></html>"}) {
+        const int before = completed;
+        edit->LoadDocument(dir.write("new.html", page).string());
+        ASSERT_TRUE(test::PumpUntil([&] { return completed > before; }));
+        bars->FontList()->ChangeValue("");
+        bars->DisplayChanged();
+        const std::string shown = bars->FontList()->GetValue().utf8_string();
+        if (std::string(page).find("DejaVu Serif") != std::string::npos) {
+            EXPECT_EQ(shown, "DejaVu Serif");
+        } else {
+            EXPECT_FALSE(shown.empty());
+            EXPECT_EQ(shown, edit->Engine().StandardFontFamily());
+            EXPECT_EQ(shown.find("-webkit"), std::string::npos) << shown;
+        }
+    }
 }
 
 TEST_F(EditCommandBarsTest, BackgroundColourAndPictureOfTheDocument)
