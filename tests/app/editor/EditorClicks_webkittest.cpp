@@ -548,7 +548,8 @@ TEST_F(EditorClicksTest, TheBarsFollowTheCaret)
     nextParagraph();
     EXPECT_TRUE(shows("L")) << bar() << ", caret in " << Caret();
     EXPECT_EQ(bars.FontSizeList()->GetStringSelection(), "3");
-    EXPECT_EQ(bars.FontList()->GetValue(), "");  // the page names no font there
+    // The page names no font there: the engine's standard font is in effect.
+    EXPECT_EQ(bars.FontList()->GetValue(), form->HtmlEditor->Engine().StandardFontFamily());
     // Bold chosen at the caret with nothing selected: the button follows the typing format.
     input.Key("b", {"Control_L"});
     EXPECT_TRUE(shows("BL")) << bar() << ", caret in " << Caret();
