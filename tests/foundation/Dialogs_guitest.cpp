@@ -76,8 +76,31 @@ TEST(DialogsGui, AShortMessagesBoxLeavesRoomForItsWholeTitle)
         wxScreenDC dc;
         dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold());
         needed = dc.GetTextExtent(gtk_window_get_title(GTK_WINDOW(box))).x;
-        test::SaveArtifact(test::GrabScreen(wxRect(frame.x, frame.y, frame.width, frame.height)),
-                           "message-box-title.png");
+        bool drawn = false;
+        g_signal_connect_after(box, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer p) {
+                                   *static_cast<bool*>(p) = true;
+                                   return FALSE;
+                               }),
+                               &drawn);
+        gtk_widget_queue_draw(box);
+        test::YieldUntil([&] { return drawn; }, 5s);
+        XSync(display, False);
+        // The picture: the manager's frame from the screen, the box's own pixels inside it (the
+        // screen shows a box of the toolkit's black where its window has an alpha channel).
+        wxImage picture = test::GrabScreen(wxRect(frame.x, frame.y, frame.width, frame.height));
+        XWindowAttributes a{};
+        XGetWindowAttributes(display, xid, &a);
+        if (XImage* inside = XGetImage(display, xid, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap)) {
+            for (int y = 0; y < a.height; ++y)
+                for (int x = 0; x < a.width; ++x) {
+                    const unsigned long px = XGetPixel(inside, x, y);
+                    if (x + extents[0] < frame.width && y + extents[2] < frame.height)
+                        picture.SetRGB(int(x + extents[0]), int(y + extents[2]), (px >> 16) & 0xFF, (px >> 8) & 0xFF,
+                                       px & 0xFF);
+                }
+            XDestroyImage(inside);
+        }
+        test::SaveArtifact(picture, "message-box-title.png");
         wxUIActionSimulator().Char(WXK_RETURN);
     });
     WxDialogs().ShowMessage("Results: 3");
