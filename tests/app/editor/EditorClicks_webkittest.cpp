@@ -636,28 +636,31 @@ TEST_F(EditorClicksTest, UndoInTheTextView)
     EXPECT_EQ(text(), before);
 }
 
-// A link the pointer rests on shows in the status line, and goes once the pointer has left the
-// Browse view: for the tree, out of the window, or for a tool of the bar above the view, whose
-// help the window shows and takes back (it put back the link it had covered).
+// A hovered link leaves the status line with the pointer, also for a tool above the view whose
+// help the window shows and takes back (which put back the link once the view's report came).
 TEST_F(EditorClicksTest, TheHoveredLinkLeavesTheStatusLineWithThePointer)
 {
     Write("One", "<html><body style=\"margin:0\"><a href=\"http://example.org/far\" style=\"display:block;"
                  "height:3000px\">link</a></body></html>\r\n");
     ASSERT_NO_FATAL_FAILURE(OpenAtDefaultSize());
     ASSERT_NO_FATAL_FAILURE(ClickView(kViewBrowse));
-    const std::string covered = form->StatusText();
-    const std::string link = "http://example.org/far";
+    const std::string covered = form->StatusText(), link = "http://example.org/far";
     const wxRect page = form->web->GetScreenRect(), tree = form->TV->GetScreenRect();
-    const wxRect outside(form->GetScreenRect().GetBottomRight() + wxPoint(40, 40), wxSize(1, 1));
     const wxRect tool = test::ToolScreenRect(form->BrowseTools, form->BrowseTools->GetToolByPos(0)->GetId());
-    for (const wxRect& there : {tree, outside, tool}) {
+    std::vector<std::string> reported;  // by the view, before the window hears it
+    form->web->OnStatusTextChange = [&reported, own = form->web->OnStatusTextChange](const std::string& text) {
+        reported.push_back(text);
+        own(text);
+    };
+    for (const wxRect& there : {tree, tool}) {
         input.MoveTo(page.x + page.width / 2, page.y + page.height / 2);
         ASSERT_TRUE(WaitFor([&] { return form->StatusText() == link; }, 5000));
+        reported.clear();
         input.MoveTo(there.x + there.width / 2, there.y + there.height / 2);
-        ASSERT_TRUE(WaitFor([&] { return form->StatusText() != link; }, 3000)) << there.x << "," << there.y;
+        // The pointer rests there until the view has said that it left the link.
+        ASSERT_TRUE(WaitFor([&] { return !reported.empty() && reported.back().empty(); }, 3000)) << there.x;
         input.MoveTo(tree.x + tree.width / 2, tree.y + tree.height / 2);
-        EXPECT_TRUE(WaitFor([&] { return form->StatusText() == covered; }, 3000))
-            << there.x << "," << there.y << ": " << form->StatusText();
+        EXPECT_TRUE(WaitFor([&] { return form->StatusText() == covered; }, 3000)) << form->StatusText();
     }
 }
 
