@@ -31,6 +31,8 @@ WxTreeItems::WxTreeItems(wxTreeCtrl* control, CollectionTree& tree, IconFor icon
     if (!root_.IsOk())
         root_ = control_->AddRoot("");
     control_->Bind(wxEVT_TREE_ITEM_EXPANDING, &WxTreeItems::OnExpanding, this);
+    control_->Bind(wxEVT_TREE_ITEM_EXPANDED, &WxTreeItems::OnOpenedOrClosed, this);
+    control_->Bind(wxEVT_TREE_ITEM_COLLAPSED, &WxTreeItems::OnOpenedOrClosed, this);
     tree_.SetObserver(this);
     TreeReset();
 }
@@ -39,6 +41,8 @@ WxTreeItems::~WxTreeItems()
 {
     tree_.SetObserver(nullptr);
     control_->Unbind(wxEVT_TREE_ITEM_EXPANDING, &WxTreeItems::OnExpanding, this);
+    control_->Unbind(wxEVT_TREE_ITEM_EXPANDED, &WxTreeItems::OnOpenedOrClosed, this);
+    control_->Unbind(wxEVT_TREE_ITEM_COLLAPSED, &WxTreeItems::OnOpenedOrClosed, this);
 }
 
 wxTreeItemId WxTreeItems::ItemOf(const TreeNode* node)
@@ -151,6 +155,13 @@ void WxTreeItems::OnExpanding(wxTreeEvent& event)
         event.Veto();  // nothing to show after all; the button is gone
         return;
     }
+    event.Skip();
+}
+
+// An open node shows the open folder, a closed one the closed folder.
+void WxTreeItems::OnOpenedOrClosed(wxTreeEvent& event)
+{
+    UpdateIcon(event.GetItem());
     event.Skip();
 }
 

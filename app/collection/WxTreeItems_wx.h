@@ -47,6 +47,7 @@ private:
     void Delete(Item item) override;
     void DeleteAll() override;
     void OnExpanding(wxTreeEvent& event);
+    void OnOpenedOrClosed(wxTreeEvent& event);
 
     wxTreeCtrl* control_;
     CollectionTree& tree_;

@@ -193,6 +193,15 @@ void TEditorForm::webStatusTextChange(const std::string& text)
         window_->SetStatusText(browseStatus_->Change(StatusText(), text));
 }
 
+void TEditorForm::DoGiveHelp(const wxString& text, bool show)
+{
+    // The link the view showed goes first, so that the help, when it goes, puts back what the
+    // link had covered, not the link.
+    if (show && browseStatus_ && !closing_)
+        window_->SetStatusText(browseStatus_->Change(StatusText(), ""));
+    wxFrame::DoGiveHelp(text, show);
+}
+
 void TEditorForm::SaveAs1Click() { export_->SaveAs1Click(); }
 void TEditorForm::Export1Click() { export_->Export1Click(); }
 void TEditorForm::CreateIndexHtml1Click() { export_->CreateIndexHtml1Click(); }

@@ -144,6 +144,8 @@ public:
     void SearchLVClick();
     void webDocumentComplete();
     void webStatusTextChange(const std::string& text);
+    // A menu's or tool's help shown in the status line: the pointer has left the Browse view.
+    void DoGiveHelp(const wxString& text, bool show) override;
     void SaveAs1Click() override;  // "Save Homepage As...", "Save as ..."
     void Export1Click() override;  // "Export Node (Include ChildNodes)"
     void CreateIndexHtml1Click() override;

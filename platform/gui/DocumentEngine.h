@@ -26,6 +26,9 @@ public:
     virtual bool Print(bool promptUser) = 0;
     // Opens the engine's find dialog for the document.
     virtual bool ShowFindDialog() = 0;
+    // The face of the engine's standard font, which text without a font of its own is shown in;
+    // "" when unknown.
+    virtual std::string StandardFontFamily() const = 0;
 };
 
 }  // namespace ql::web

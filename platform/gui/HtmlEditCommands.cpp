@@ -75,6 +75,9 @@ bool CommandState(DocumentEngine& engine, const std::string& command, bool state
     return true;
 }
 
+// How the engine names its standard font where the page names none.
+constexpr char kEngineStandardFont[] = "-webkit-standard";
+
 std::string QueryValue(DocumentEngine& engine, const std::string& command, bool& ok)
 {
     json::Value v;
@@ -82,11 +85,21 @@ std::string QueryValue(DocumentEngine& engine, const std::string& command, bool&
     return ok && v.AsString() ? *v.AsString() : "";
 }
 
+// The font at the caret by name. Text without a font of its own (a new page) is in the engine's
+// standard font, which the engine names only by its own generic name.
+std::string CaretFontName(DocumentEngine& engine, bool& ok)
+{
+    const std::string css = QueryValue(engine, "fontName", ok);
+    if (css.rfind(kEngineStandardFont, 0) == 0)
+        return engine.StandardFontFamily();
+    return FirstFontFamily(css);
+}
+
 HRESULT RunFontDialog(DocumentEngine& engine, EditDialogs& dialogs)
 {
     EditDialogs::Font font;
     bool ok = false;
-    font.name = FirstFontFamily(QueryValue(engine, "fontName", ok));
+    font.name = CaretFontName(engine, ok);
     int size = std::atoi(QueryValue(engine, "fontSize", ok).c_str());
     font.size = size >= 1 && size <= 7 ? size : 3;
     font.colour = CssColorToHtmlColor(QueryValue(engine, "foreColor", ok));
@@ -160,13 +173,12 @@ HRESULT ExecuteEditCommand(DocumentEngine& engine, EditDialogs& dialogs, std::in
         return RunFontDialog(engine, dialogs);
     case EditCommandKind::Value: {
         bool ok = false;
-        std::string v = QueryValue(engine, info->engineCommand, ok);
+        std::string v = decmd == DECMD_GETFONTNAME ? CaretFontName(engine, ok)
+                                                   : QueryValue(engine, info->engineCommand, ok);
         if (!ok)
             return E_FAIL;
         if (decmd == DECMD_GETFORECOLOR)
             v = CssColorToHtmlColor(v);
-        else if (decmd == DECMD_GETFONTNAME)
-            v = FirstFontFamily(v);
         if (out)
             *out = v.empty() && decmd != DECMD_GETFORECOLOR ? Variant::Null() : Variant::Text(v);
         return S_OK;

@@ -234,6 +234,7 @@ void HtmlEditControl::PrintDocument(std::optional<bool> withUI)
 {
     PrintJob job;
     job.withDialog = withUI.value_or(true);
+    job.outputFile = engine_->printOutputFile;
     engine_->PrintPage(job);
 }
 

@@ -2,7 +2,14 @@
 // settings.
 #include "platform/gui/WebViewEngineImpl_wx.h"
 
+#include <pango/pangocairo.h>
+
 namespace ql::web {
+
+namespace {
+// The size a face is looked up at; any size gives the same face.
+constexpr int kFaceLookupPoints = 12;
+}  // namespace
 
 void WebViewEngine::Impl::OnDestroy(GtkWidget*, gpointer p) { static_cast<Impl*>(p)->viewGone = true; }
 
@@ -102,6 +109,30 @@ WebViewEngine::~WebViewEngine()
 wxWebView* WebViewEngine::View() const { return d_->view; }
 
 WebKitWebView* WebViewEngine::Native() const { return d_->Live() ? d_->native : nullptr; }
+
+std::string WebViewEngine::StandardFontFamily() const
+{
+    WebKitWebView* view = Native();
+    const gchar* family = view ? webkit_settings_get_default_font_family(webkit_web_view_get_settings(view)) : nullptr;
+    if (!family || !*family)
+        return "";
+    // A generic family ("sans-serif") is named as the face the system gives it.
+    std::string face = family;
+    PangoFontDescription* wanted = pango_font_description_from_string(family);
+    pango_font_description_set_size(wanted, kFaceLookupPoints * PANGO_SCALE);
+    PangoFontMap* fonts = pango_cairo_font_map_get_default();
+    PangoContext* context = pango_font_map_create_context(fonts);
+    if (PangoFont* font = pango_font_map_load_font(fonts, context, wanted)) {
+        PangoFontDescription* found = pango_font_describe(font);
+        if (const char* name = pango_font_description_get_family(found); name && *name)
+            face = name;
+        pango_font_description_free(found);
+        g_object_unref(font);
+    }
+    g_object_unref(context);
+    pango_font_description_free(wanted);
+    return face;
+}
 
 void WebViewEngine::Apply(const WebEngineSettings& settings)
 {

@@ -96,15 +96,16 @@ public:
     bool LoadFailed() const;
     std::string Url() const;
 
-    // Starts printing; false when it could not start (or the dialog was cancelled).
-    // OnPrintFinished reports the end, also where no printer is found or printing fails.
+    // Starts printing, or shows the print dialog and returns; false when it could not start.
+    // OnPrintFinished reports the end, also where no printer is found or printing fails; a
+    // cancelled dialog prints and reports nothing.
     bool PrintPage(const PrintJob& job);
     // Where Print() takes its page layout from (none: the engine's own page setup, kept under
     // OptionRoot, EnginePageSetup.h).
     std::function<std::optional<PageSetup>()> PageSetupSource;
     std::string OptionRoot = kEngineOptionRoot;
-    // Where Print() without the dialog sends the pages: "" the default printer, else a PDF file
-    // at this path. The dialog lets the user choose instead.
+    // Where Print() sends the pages: "" the default printer, else a PDF file at this path, on
+    // which the dialog then opens (the user may choose another).
     std::string printOutputFile;
 
     // DocumentEngine
@@ -115,6 +116,7 @@ public:
     bool CanExecuteEditingCommand(EditingCommand command) override;
     bool Print(bool promptUser) override;
     bool ShowFindDialog() override;
+    std::string StandardFontFamily() const override;
 
     // Hooks; each runs on the GUI thread inside the engine's signal, so it must not block.
     std::function<bool(const ContextMenuRequest&)> OnContextMenu;                   // true: no engine menu

@@ -13,7 +13,11 @@
 #include <wx/uiaction.h>
 
 #include <chrono>
+#include <cstring>
 #include <memory>
+
+// Last: the X11 headers' macros clash with names in other headers.
+#include "tests/support/ScreenGrab.h"
 
 namespace ql {
 namespace {
@@ -101,6 +105,15 @@ TEST_F(WxTreeItemsGui, TheEditorsTreeFillsItsTopLevelAndTheRestWhenNeeded)
 
     ASSERT_NO_FATAL_FAILURE(ClickButton(first));
     EXPECT_EQ(tv->GetChildrenCount(first, false), 3u);
+    // An expanded node shows the theme's open folder, a collapsed one its closed folder.
+    const wxTreeItemId second = view.ItemOf(tree.TopLevel(1));
+    const wxImage open = tv->GetImageList()->GetBitmap(tv->GetItemImage(first)).ConvertToImage();
+    const wxImage closed = tv->GetImageList()->GetBitmap(tv->GetItemImage(second)).ConvertToImage();
+    ASSERT_TRUE(open.IsOk() && closed.IsOk());
+    EXPECT_NE(tv->GetItemImage(first), tv->GetItemImage(second));
+    EXPECT_NE(0, std::memcmp(open.GetData(), closed.GetData(), 3u * 16 * 16));
+    tv->Update();
+    test::SaveArtifact(test::Grab(tv), "editor-tree-open-folder.png");
     wxTreeItemIdValue cookie;
     const wxTreeItemId clip = tv->GetFirstChild(first, cookie);
     ASSERT_TRUE(clip.IsOk());

@@ -159,6 +159,28 @@ TEST_F(EditCommandBarsTest, FontNameAndHighlightReachThePageIntact)
         << html;
 }
 
+// The font box shows the font in effect at the caret: the page's own, or on a new, empty page
+// the engine's standard font, by the face the system shows it in.
+TEST_F(EditCommandBarsTest, TheFontBoxShowsTheFontInEffectAlsoOnANewPage)
+{
+    for (const char* page :
+         {"<html style=\"font-family: 'DejaVu Serif', serif\"><body></body></html>", "<html><body></body></html>"}) {
+        const int before = completed;
+        edit->LoadDocument(dir.write("new.html", page).string());
+        ASSERT_TRUE(test::PumpUntil([&] { return completed > before; }));
+        bars->FontList()->ChangeValue("");
+        bars->DisplayChanged();
+        const std::string shown = bars->FontList()->GetValue().utf8_string();
+        if (std::string(page).find("DejaVu Serif") != std::string::npos) {
+            EXPECT_EQ(shown, "DejaVu Serif");
+        } else {
+            EXPECT_FALSE(shown.empty());
+            EXPECT_EQ(shown, edit->Engine().StandardFontFamily());
+            EXPECT_EQ(shown.find("-webkit"), std::string::npos) << shown;
+        }
+    }
+}
+
 TEST_F(EditCommandBarsTest, BackgroundColourAndPictureOfTheDocument)
 {
     test::editcmd::Log log;

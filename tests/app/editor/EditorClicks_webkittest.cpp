@@ -548,7 +548,8 @@ TEST_F(EditorClicksTest, TheBarsFollowTheCaret)
     nextParagraph();
     EXPECT_TRUE(shows("L")) << bar() << ", caret in " << Caret();
     EXPECT_EQ(bars.FontSizeList()->GetStringSelection(), "3");
-    EXPECT_EQ(bars.FontList()->GetValue(), "");  // the page names no font there
+    // The page names no font there: the engine's standard font is in effect.
+    EXPECT_EQ(bars.FontList()->GetValue(), form->HtmlEditor->Engine().StandardFontFamily());
     // Bold chosen at the caret with nothing selected: the button follows the typing format.
     input.Key("b", {"Control_L"});
     EXPECT_TRUE(shows("BL")) << bar() << ", caret in " << Caret();
@@ -635,6 +636,34 @@ TEST_F(EditorClicksTest, UndoInTheTextView)
     EXPECT_EQ(text(), before);
 }
 
+// A hovered link leaves the status line with the pointer, also for a tool above the view whose
+// help the window shows and takes back (which put back the link once the view's report came).
+TEST_F(EditorClicksTest, TheHoveredLinkLeavesTheStatusLineWithThePointer)
+{
+    Write("One", "<html><body style=\"margin:0\"><a href=\"http://example.org/far\" style=\"display:block;"
+                 "height:3000px\">link</a></body></html>\r\n");
+    ASSERT_NO_FATAL_FAILURE(OpenAtDefaultSize());
+    ASSERT_NO_FATAL_FAILURE(ClickView(kViewBrowse));
+    const std::string covered = form->StatusText(), link = "http://example.org/far";
+    const wxRect page = form->web->GetScreenRect(), tree = form->TV->GetScreenRect();
+    const wxRect tool = test::ToolScreenRect(form->BrowseTools, form->BrowseTools->GetToolByPos(0)->GetId());
+    std::vector<std::string> reported;  // by the view, before the window hears it
+    form->web->OnStatusTextChange = [&reported, own = form->web->OnStatusTextChange](const std::string& text) {
+        reported.push_back(text);
+        own(text);
+    };
+    for (const wxRect& there : {tree, tool}) {
+        input.MoveTo(page.x + page.width / 2, page.y + page.height / 2);
+        ASSERT_TRUE(WaitFor([&] { return form->StatusText() == link; }, 5000));
+        reported.clear();
+        input.MoveTo(there.x + there.width / 2, there.y + there.height / 2);
+        // The pointer rests there until the view has said that it left the link.
+        ASSERT_TRUE(WaitFor([&] { return !reported.empty() && reported.back().empty(); }, 3000)) << there.x;
+        input.MoveTo(tree.x + tree.width / 2, tree.y + tree.height / 2);
+        EXPECT_TRUE(WaitFor([&] { return form->StatusText() == covered; }, 3000)) << form->StatusText();
+    }
+}
+
 // The tree's width button clicked three times: the tree goes, comes back twice as wide, then
 // as wide as it was; the pointer stays on the button, which moves with the tree's edge.
 TEST_F(EditorClicksTest, TheWidthButtonCyclesTheTreeAndThePointerStaysOnIt)
@@ -658,10 +687,8 @@ TEST_F(EditorClicksTest, TheWidthButtonCyclesTheTreeAndThePointerStaysOnIt)
     }
 }
 
-// Each view at the default size, every tool of its bars shown whole; the screenshots of the
-// window go to <build>/artifacts/.
 // A menu that opened over the Browse view leaves no patch of itself: the view is whole again
-// soon after it closed.
+// within 200 ms after it closed.
 TEST_F(EditorClicksTest, TheBrowseViewIsRepaintedAfterAMenuClosed)
 {
     Write("One", "<html><body style=\"background: #ff0000\"></body></html>\r\n");
@@ -694,8 +721,18 @@ TEST_F(EditorClicksTest, TheBrowseViewIsRepaintedAfterAMenuClosed)
     keys.Stop();
     form->Unbind(wxEVT_MENU_OPEN, opened);
     ASSERT_TRUE(open);
+    // The screen is looked at every 25 ms, not at every turn of the event loop: a look costs
+    // milliseconds, and the repaint takes many turns (it counted 300 ms where it took 25).
     wxStopWatch closed;
-    EXPECT_TRUE(WaitFor(allRed, 1000)) << closed.Time() << " ms";
+    long nextLook = 0;
+    auto repainted = [&] {
+        if (closed.Time() < nextLook)
+            return false;
+        nextLook = closed.Time() + 25;
+        return allRed();
+    };
+    EXPECT_TRUE(WaitFor(repainted, 1000));
+    EXPECT_LE(closed.Time(), 200) << "repainted after " << closed.Time() << " ms";
     EXPECT_TRUE(test::SaveArtifact(test::Grab(form->web), "browse-after-menu.png"));
 }
 
@@ -724,6 +761,8 @@ TEST_F(EditorClicksTest, TheBrowseCaptionButtonsStayWholeInANarrowWindow)
     EXPECT_TRUE(test::SaveArtifact(test::GrabScreen(form->GetRect()), "editor-browse-575.png"));
 }
 
+// Each view at the default size, every tool of its bars shown whole; the screenshots of the
+// window go to <build>/artifacts/.
 TEST_F(EditorClicksTest, EachViewAtTheDefaultSizeShowsAllItsTools)
 {
     ASSERT_NO_FATAL_FAILURE(OpenAtDefaultSize());

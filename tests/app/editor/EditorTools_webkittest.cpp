@@ -6,11 +6,16 @@
 #include "app/editor/SearchController.h"
 #include "app/editor/SearchPanel_wx.h"
 #include "app/product/ProductInfo.h"
+#include "foundation/VekAdvClass_wx.h"
 #include "platform/gui/DomScript.h"
 #include "platform/gui/Json.h"
 #include "platform/gui/WebViewEngine_wx.h"
 #include "tests/app/editor/EditorFormFixture.h"
+#include "tests/support/ScreenGrab.h"
 
+#include <gtk/gtkunixprint.h>
+
+#include <wx/fdrepdlg.h>
 #include <wx/image.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -284,6 +289,106 @@ TEST_F(EditorToolsTest, PrintingWithoutAPrinterSaysWhyAndTheTextViewPrintsOnTheF
     }));
     EXPECT_EQ(dialogs.messages.size(), 2u);
     unsetenv("CUPS_SERVER");
+}
+
+// The print dialog's `response` button while the dialog is up, else nullptr.
+GtkWidget* PrintDialogButton(int response)
+{
+    GtkWidget* button = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w && !button; w = w->next)
+        if (GTK_IS_PRINT_UNIX_DIALOG(w->data) && gtk_widget_get_mapped(GTK_WIDGET(w->data)))
+            button = gtk_dialog_get_widget_for_response(GTK_DIALOG(w->data), response);
+    g_list_free(windows);
+    return button;
+}
+
+// The HTML view prints through the print dialog, which the event loop shows and answers: the
+// menu returns at once. Cancelled, nothing is printed or said; confirmed on the file printer
+// (no print service runs), the page is printed into the file and nothing is said.
+TEST_F(EditorToolsTest, TheHtmlViewPrintsThroughTheDialogWithoutHoldingTheEventLoop)
+{
+    setenv("CUPS_SERVER", (temp.dir() + "no-cups.sock").c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    form->ToolButton17Click(kViewHtml);
+    ASSERT_TRUE(WaitFor([&] { return HtmlShows("page One"); }));
+    test::TempDir printed;
+    const std::string pdf = printed.dir() + "html.pdf";
+    form->HtmlEditor->Engine().printOutputFile = pdf;  // the dialog opens on the file printer
+    // A dialog that holds the menu's call is cancelled from within, and the test fails.
+    struct Guard {
+        bool choosing = false, held = false;
+    } guard;
+    const guint timer = g_timeout_add(
+        100,
+        [](gpointer p) -> gboolean {
+            auto* g = static_cast<Guard*>(p);
+            if (GtkWidget* cancel = g->choosing ? PrintDialogButton(GTK_RESPONSE_CANCEL) : nullptr) {
+                g->held = true;
+                gtk_dialog_response(GTK_DIALOG(gtk_widget_get_toplevel(cancel)), GTK_RESPONSE_CANCEL);
+            }
+            return G_SOURCE_CONTINUE;
+        },
+        &guard);
+    for (int response : {GTK_RESPONSE_CANCEL, GTK_RESPONSE_OK}) {
+        guard.choosing = true;
+        ASSERT_NO_FATAL_FAILURE(Choose("&Html", "Print..."));
+        guard.choosing = false;
+        ASSERT_FALSE(guard.held);
+        GtkWidget* button = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (button = PrintDialogButton(response)) && gtk_widget_is_sensitive(button); }));
+        GtkWidget* dialog = gtk_widget_get_toplevel(button);
+        // Where the button is on the screen: asked again until the pointer is over it, as the
+        // window manager may still move the dialog.
+        auto onScreen = [&](GtkWidget* widget, int dx, int dy) {
+            gint x = 0, y = 0, left = 0, top = 0;
+            gtk_widget_translate_coordinates(widget, dialog, dx, dy, &x, &y);
+            gdk_window_get_origin(gtk_widget_get_window(dialog), &left, &top);
+            return wxPoint(left + x, top + y);
+        };
+        wxUIActionSimulator pointer;
+        ASSERT_TRUE(WaitFor([&] {
+            const wxPoint at = onScreen(button, gtk_widget_get_allocated_width(button) / 2,
+                                        gtk_widget_get_allocated_height(button) / 2);
+            pointer.MouseMove(at);
+            return (gtk_widget_get_state_flags(button) & GTK_STATE_FLAG_PRELIGHT) != 0;
+        }));
+        if (response == GTK_RESPONSE_OK)
+            test::SaveArtifact(
+                test::GrabScreen(wxRect(onScreen(dialog, 0, 0), wxSize(gtk_widget_get_allocated_width(dialog),
+                                                                       gtk_widget_get_allocated_height(dialog)))),
+                "html-view-print-dialog.png");
+        pointer.MouseClick();
+        ASSERT_TRUE(WaitFor([&] { return !PrintDialogButton(response); }));
+        EXPECT_FALSE(FileExists(pdf) && response == GTK_RESPONSE_CANCEL);
+    }
+    g_source_remove(timer);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::string text = ReadFileBytes(pdf).value_or("");
+            return text.rfind("%PDF", 0) == 0 && text.find("%%EOF") != std::string::npos;
+        },
+        30000));
+    EXPECT_TRUE(dialogs.messages.empty());
+    unsetenv("CUPS_SERVER");
+}
+
+// The Text view's Find dialog, opened with Ctrl+F, takes the keyboard and goes with Escape.
+TEST_F(EditorToolsTest, EscapeClosesTheTextViewsFindDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    form->ToolButton17Click(kViewText);
+    wxUIActionSimulator user;  // XTest
+    const wxRect text = form->SourceEditor->GetScreenRect();
+    user.MouseMove(text.GetPosition() + text.GetSize() / 2);
+    ASSERT_TRUE(WaitFor([&] { return text.Contains(wxGetMousePosition()); }, 3000));
+    user.MouseClick();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == form->SourceEditor; }, 3000));
+    user.Char('f', wxMOD_CONTROL);
+    // Once the window manager has given it the keyboard.
+    ASSERT_TRUE(WaitFor([&] { return RichEditFindDialog() && RichEditFindDialog()->IsActive(); }, 3000));
+    user.Char(WXK_ESCAPE);
+    EXPECT_TRUE(WaitFor([&] { return !RichEditFindDialog() || !RichEditFindDialog()->IsShown(); }, 3000));
 }
 
 // The drop zone's Options, About and Exit, offered by the editor in its menus and on its

@@ -233,6 +233,8 @@ TEST_F(EngineDialogsTest, TheEnginesPrintDialogIsReportedGetsTheIconAndHoldsTheH
     DialogDeadline deadline(GTK_TYPE_PRINT_UNIX_DIALOG, 20000);
     com::Variant in, out;
     web->ExecDocumentCommand(false, com::OLECMDID_PRINT, com::OLECMDEXECOPT_PROMPTUSER, in, out);
+    EXPECT_FALSE(reported);  // shown by the event loop, which the dialog leaves running
+    EXPECT_TRUE(test::PumpUntil([&] { return modeless.size() == 2; }, 20000));
     g_source_remove(timer);
     ASSERT_TRUE(reported);
     EXPECT_EQ(kind, "GtkPrintUnixDialog");

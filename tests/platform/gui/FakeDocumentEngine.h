@@ -24,6 +24,7 @@ public:
     bool engineFails = false;
     std::vector<web::EditingCommand> executed;
     bool canExecute = true;
+    std::string standardFont = "Standard Face";
     std::vector<bool> prints;  // promptUser of each print
     int findDialogs = 0;
 
@@ -84,6 +85,7 @@ public:
         ++findDialogs;
         return true;
     }
+    std::string StandardFontFamily() const override { return standardFont; }
 };
 
 }  // namespace ql::test
