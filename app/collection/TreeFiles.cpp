@@ -8,6 +8,7 @@
 #include "platform/core/SafeFile.h"
 
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <random>
 #include <sys/stat.h>
@@ -317,7 +318,24 @@ RandomSource DefaultRandomSource()
 TreeSave SaveTreeFiles(const std::string& collectionDir, const CollectionTree& tree, const RandomSource& random,
                        std::string* error, const FilePairStepHook& onStep)
 {
+    // The ids are gathered on a second thread while this one writes the tree text: a big tree
+    // costs the longer of the two walks, not both. Nothing changes the tree meanwhile (the
+    // caller waits here), and only that thread gives fresh ids.
+    std::future<std::string> ids = std::async(std::launch::async, [&] {
+        std::string data;
+        data.reserve(tree.Count() * 16);
+        FreePageNumbers fresh(collectionDir, tree, random);
+        tree.ForEach([&](TreeNode& node) {
+            if (node.HasPageId())
+                data += node.PageId();  // appended in place: no string per node
+            else
+                data += fresh.Next();
+            data += "\r\n";
+        });
+        return data;
+    });
     const std::string text = TreeToText(tree);
+    const std::string data = ids.get();
     if (!ensureFolder(collectionDir, error))
         return TreeSave::Failed;
     const std::string tempPath = collectionDir + kTreeTempFile;
@@ -330,16 +348,6 @@ TreeSave SaveTreeFiles(const std::string& collectionDir, const CollectionTree& t
             *error = "an interrupted save of the tree files in " + collectionDir + " could not be finished";
         return TreeSave::Failed;
     }
-    std::string data;
-    data.reserve(tree.Count() * 16);
-    FreePageNumbers fresh(collectionDir, tree, random);
-    tree.ForEach([&](TreeNode& node) {
-        if (node.HasPageId())
-            data += node.PageId();  // appended in place: no string per node
-        else
-            data += fresh.Next();
-        data += "\r\n";
-    });
     if (!ReplaceFilePair(collectionDir, kTreePair, text, data, error, onStep))
         return TreeSave::Failed;
     ::unlink(tempPath.c_str());

@@ -34,13 +34,16 @@ void RunDrops(benchmark::State& state, Collection& c, bool withPictures)
     const std::string cfHtml = BuildCfHtml(fragment, "http://127.0.0.1:8799/article.html");
     const StringList lines = SplitLines(cfHtml);
     for (auto _ : state) {
+        // The drag that brings the clip is not timed: the drop is, from the button's release.
+        state.PauseTiming();
         c.zoneWindow.hit = ZoneTreeHit{c.zone->ZoneTree().NodeAt(0), true, kHitOnLabel, false};
         c.zone->DragOver();
+        state.ResumeTiming();
         c.zone->DropHTML("http://127.0.0.1:8799/article.html", lines, "A captured article");
         if (withPictures)
             c.session->dtDocumentComplete();  // the HTML view has the new page
         state.PauseTiming();
-        c.zone->DragOver();
+        c.zone->DragOver();  // the zone's copy of the tree follows the new node
         c.zone->DragOver();
         state.ResumeTiming();
     }
