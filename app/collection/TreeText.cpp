@@ -1,6 +1,7 @@
 #include "app/collection/TreeText.h"
 
 #include <algorithm>
+#include <future>
 #include <vector>
 
 namespace ql {
@@ -11,8 +12,16 @@ void AppendCleanCaption(std::string& out, std::string_view caption)
     std::size_t first = 0;
     while (first < caption.size() && blank(caption[first]))
         ++first;
+    caption.remove_prefix(first);
+    // Line breaks and tabs inside a caption are rare: looked for without an early exit, which the
+    // compiler turns into a few wide compares, before anything is changed.
+    bool plain = true;
+    for (const char c : caption)
+        plain &= c != '\r' && c != '\n' && c != '\t';
     const std::size_t from = out.size();
-    out.append(caption.substr(first));
+    out.append(caption);
+    if (plain)
+        return;
     for (std::size_t i = from; i < out.size(); ++i)
         if (out[i] == '\r' || out[i] == '\n' || out[i] == '\t')
             out[i] = ' ';
@@ -25,13 +34,19 @@ std::string CleanCaption(std::string_view caption)
     return out;
 }
 
-std::string TreeToText(const CollectionTree& tree)
+namespace {
+
+// Trees from this size on have their text written in parts, by this many threads.
+constexpr std::size_t kSplitTextFromNodes = 40000;
+constexpr std::size_t kTextParts = 4;
+constexpr std::size_t kLineBytes = 40;  // an ordinary caption, its level's tabs and the line end
+
+// The lines of the top-level nodes [begin, end) and their subtrees, appended to `out`.
+void AppendTopLevels(const CollectionTree& tree, std::size_t begin, std::size_t end, std::string& out)
 {
-    std::string out;
-    out.reserve(tree.Count() * 24);
     // Levels are tracked while walking, so deep trees cost no parent walks.
     std::vector<std::pair<const TreeNode*, std::size_t>> stack;
-    for (std::size_t i = 0; i < tree.TopLevelCount(); ++i) {
+    for (std::size_t i = begin; i < end; ++i) {
         stack.clear();
         const TreeNode* top = tree.TopLevel(i);
         AppendCleanCaption(out, top->Text());
@@ -51,6 +66,30 @@ std::string TreeToText(const CollectionTree& tree)
                 stack.emplace_back(child, 0);
         }
     }
+}
+
+}  // namespace
+
+std::string TreeToText(const CollectionTree& tree)
+{
+    // The walk of a big tree waits on memory more than on the processor: runs of top-level nodes
+    // are written by threads of their own and joined in order. Nothing changes the tree meanwhile
+    // (the caller waits here).
+    const std::size_t tops = tree.TopLevelCount();
+    const std::size_t parts = tree.Count() < kSplitTextFromNodes ? 1 : std::min(kTextParts, tops);
+    std::vector<std::future<std::string>> later;
+    for (std::size_t part = 1; part < parts; ++part)
+        later.push_back(std::async(std::launch::async, [&tree, tops, parts, part] {
+            std::string text;
+            text.reserve(tree.Count() / parts * kLineBytes);
+            AppendTopLevels(tree, part * tops / parts, (part + 1) * tops / parts, text);
+            return text;
+        }));
+    std::string out;
+    out.reserve(tree.Count() * kLineBytes);
+    AppendTopLevels(tree, 0, parts > 1 ? tops / parts : tops, out);
+    for (auto& text : later)
+        out += text.get();
     return out;
 }
 

@@ -92,6 +92,27 @@ TEST(TreeText, ACopyOfCaptionsIsWhatTheTextRoundTripGives)
     EXPECT_TRUE(copy.Empty());
 }
 
+// A big tree's text is written in parts side by side: the parts join in order, whatever the
+// top-level nodes hold (here from nothing to a deep subtree, captions that need cleaning among them).
+TEST(TreeText, ABigTreesTextIsTheTextOfItsNodesInOrder)
+{
+    std::string text, clean;
+    for (int top = 0; top < 7; ++top) {
+        const int below = top == 2 ? 0 : top == 5 ? 30000 : 4000 + top;
+        text += "Topic " + std::to_string(top) + "\r\n";
+        clean += "Topic " + std::to_string(top) + "\r\n";
+        for (int i = 0; i < below; ++i) {
+            const std::string tabs(static_cast<std::size_t>(1 + i % 3), '\t');
+            text += tabs + "n" + std::to_string(i) + (i % 1000 ? "" : "\ttab") + "\r\n";
+            clean += tabs + "n" + std::to_string(i) + (i % 1000 ? "" : " tab") + "\r\n";
+        }
+    }
+    CollectionTree tree;
+    TextToTree(text, tree);
+    ASSERT_GT(tree.Count(), 50000u);
+    EXPECT_EQ(TreeToText(tree), clean);
+}
+
 TEST(TreeText, DeepNestingNeitherOverflowsNorLosesNodes)
 {
     std::string text;
