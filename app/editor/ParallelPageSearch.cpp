@@ -21,7 +21,7 @@ ParallelPageSearch::ParallelPageSearch(std::vector<SearchCandidate> items, std::
     }
     undecided_.store(toRead, std::memory_order_relaxed);
     if (threads == 0)
-        threads = std::max(1u, std::thread::hardware_concurrency());
+        threads = std::max(1u, std::thread::hardware_concurrency()) * kSearchReadersPerCore;
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, toRead));
     workers_.reserve(threads);
     for (unsigned t = 0; t < threads; ++t)
