@@ -46,21 +46,22 @@ bool fail(std::string* error, const std::string& what, int err)
     return false;
 }
 
-// Writes a fresh file and flushes it; 0, or the error.
-int stageFile(const std::string& path, const std::string& bytes)
+// Writes a fresh file from its pieces, as they lie, and flushes it; 0, or the error.
+int stageFile(const std::string& path, const FilePieces& pieces)
 {
     removeFile(path);
     UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!fd)
         return errno;
-    for (std::string_view rest = bytes; !rest.empty();) {
-        const ssize_t n = ::write(fd.get(), rest.data(), rest.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? errno : EIO;
-        rest.remove_prefix(static_cast<std::size_t>(n));
-    }
+    for (std::string_view piece : pieces)
+        for (std::string_view rest = piece; !rest.empty();) {
+            const ssize_t n = ::write(fd.get(), rest.data(), rest.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return n < 0 ? errno : EIO;
+            rest.remove_prefix(static_cast<std::size_t>(n));
+        }
     int rc;
     do
         rc = ::fsync(fd.get());
@@ -114,6 +115,12 @@ void ReleaseInBackground(OldFiles old)
 
 bool ReplaceFilePair(const std::string& dir, const FilePairNames& names, const std::string& firstBytes,
                      const std::string& secondBytes, std::string* error, const FilePairStepHook& onStep)
+{
+    return ReplaceFilePair(dir, names, FilePieces{firstBytes}, FilePieces{secondBytes}, error, onStep);
+}
+
+bool ReplaceFilePair(const std::string& dir, const FilePairNames& names, const FilePieces& firstBytes,
+                     const FilePieces& secondBytes, std::string* error, const FilePairStepHook& onStep)
 {
     auto step = [&](std::string_view name) {
         if (onStep)

@@ -39,18 +39,32 @@ namespace {
 // Trees from this size on have their text written in parts, by this many threads.
 constexpr std::size_t kSplitTextFromNodes = 40000;
 constexpr std::size_t kTextParts = 4;
-constexpr std::size_t kLineBytes = 40;  // an ordinary caption, its level's tabs and the line end
 
-// The lines of the top-level nodes [begin, end) and their subtrees, appended to `out`.
-void AppendTopLevels(const CollectionTree& tree, std::size_t begin, std::size_t end, std::string& out)
+}  // namespace
+
+std::vector<TopLevelRun> TreeTextRuns(const CollectionTree& tree)
+{
+    const std::size_t tops = tree.TopLevelCount();
+    const std::size_t parts = tree.Count() < kSplitTextFromNodes ? 1
+                                                                 : std::max<std::size_t>(1, std::min(kTextParts, tops));
+    std::vector<TopLevelRun> runs;
+    for (std::size_t part = 0; part < parts; ++part)
+        runs.push_back({part * tops / parts, (part + 1) * tops / parts});
+    return runs;
+}
+
+void AppendTreeText(const CollectionTree& tree, TopLevelRun run, std::string& out,
+                    const std::function<void(const TreeNode&)>& visit)
 {
     // Levels are tracked while walking, so deep trees cost no parent walks.
     std::vector<std::pair<const TreeNode*, std::size_t>> stack;
-    for (std::size_t i = begin; i < end; ++i) {
+    for (std::size_t i = run.begin; i < run.end; ++i) {
         stack.clear();
         const TreeNode* top = tree.TopLevel(i);
         AppendCleanCaption(out, top->Text());
         out += "\r\n";
+        if (visit)
+            visit(*top);
         stack.emplace_back(top, 0);
         while (!stack.empty()) {
             auto& [node, next] = stack.back();
@@ -62,32 +76,32 @@ void AppendTopLevels(const CollectionTree& tree, std::size_t begin, std::size_t 
             out.append(stack.size(), '\t');
             AppendCleanCaption(out, child->Text());
             out += "\r\n";
+            if (visit)
+                visit(*child);
             if (child->ChildCount())
                 stack.emplace_back(child, 0);
         }
     }
 }
 
-}  // namespace
-
 std::string TreeToText(const CollectionTree& tree)
 {
-    // The walk of a big tree waits on memory more than on the processor: runs of top-level nodes
-    // are written by threads of their own and joined in order. Nothing changes the tree meanwhile
-    // (the caller waits here).
-    const std::size_t tops = tree.TopLevelCount();
-    const std::size_t parts = tree.Count() < kSplitTextFromNodes ? 1 : std::min(kTextParts, tops);
+    // The walk of a big tree waits on memory more than on the processor: its runs are written by
+    // threads of their own and joined in order. Nothing changes the tree meanwhile (the caller
+    // waits here).
+    const std::vector<TopLevelRun> runs = TreeTextRuns(tree);
     std::vector<std::future<std::string>> later;
-    for (std::size_t part = 1; part < parts; ++part)
-        later.push_back(std::async(std::launch::async, [&tree, tops, parts, part] {
+    for (std::size_t part = 1; part < runs.size(); ++part)
+        later.push_back(std::async(std::launch::async, [&tree, run = runs[part], parts = runs.size()] {
             std::string text;
-            text.reserve(tree.Count() / parts * kLineBytes);
-            AppendTopLevels(tree, part * tops / parts, (part + 1) * tops / parts, text);
+            text.reserve(tree.Count() / parts * kTreeLineBytes);
+            AppendTreeText(tree, run, text);
             return text;
         }));
     std::string out;
-    out.reserve(tree.Count() * kLineBytes);
-    AppendTopLevels(tree, 0, parts > 1 ? tops / parts : tops, out);
+    out.reserve(tree.Count() * kTreeLineBytes);
+    if (!runs.empty())
+        AppendTreeText(tree, runs.front(), out);
     for (auto& text : later)
         out += text.get();
     return out;

@@ -168,6 +168,33 @@ TEST_F(TreeFilesTest, RoundTripKeepsShapeCaptionsAndIds)
     EXPECT_EQ(temp.read("tvdata.bak"), temp.read("tvdata"));
 }
 
+// A big tree is written in parts side by side: each node's id still follows it, and a node that
+// holds none is written with a fresh one.
+TEST_F(TreeFilesTest, ABigTreesIdsFollowItsNodes)
+{
+    CollectionTree tree;
+    for (int top = 0, made = 0; top < 7; ++top) {
+        TreeNode* parent = tree.AddNode(nullptr, Attach::LastChild, "Topic " + std::to_string(top));
+        tree.SetPageId(parent, "t" + std::to_string(top));
+        for (int i = 0; i < (top == 3 ? 0 : 9000); ++i, ++made) {
+            TreeNode* node = tree.AddNode(i % 4 ? parent : parent->Parent(), Attach::LastChild, "n");
+            if (made != 40000)
+                tree.SetPageId(node, "p" + std::to_string(made));
+            if (i % 4 == 0)
+                parent = node;
+        }
+    }
+    ASSERT_EQ(SaveTreeFiles(dir(), tree, [] { return 77u; }), TreeSave::Saved);
+    CollectionTree back;
+    ASSERT_EQ(LoadTreeFiles(dir(), back).result, TreeLoad::Loaded);
+    ASSERT_EQ(back.Count(), tree.Count());
+    std::vector<std::string> want, got;
+    tree.ForEach([&](TreeNode& n) { want.push_back(n.HasPageId() ? n.PageId() : "77"); });
+    back.ForEach([&](TreeNode& n) { got.push_back(n.PageId()); });
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(TreeToText(back), TreeToText(tree));
+}
+
 TEST_F(TreeFilesTest, MissingFilesLeaveTheTreeAlone)
 {
     CollectionTree tree;
