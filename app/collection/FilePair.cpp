@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 #include <system_error>
@@ -119,6 +120,65 @@ bool ReplaceFilePair(const std::string& dir, const FilePairNames& names, const s
     return ReplaceFilePair(dir, names, FilePieces{firstBytes}, FilePieces{secondBytes}, error, onStep);
 }
 
+namespace {
+
+// The old files stay open to the end of a replacement: the first can be put back from it should
+// the second rename fail, and the space of both is given back off this thread (OldFiles).
+bool openOldFiles(const PairPaths& p, OldFiles& old, std::string* error)
+{
+    if (pathExists(p.first)) {
+        old.first = UniqueFd(::open(p.first.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        struct stat st {};
+        if (old.first && (::fstat(old.first.get(), &st) != 0 || !S_ISREG(st.st_mode))) {
+            old.first.reset();
+            errno = EISDIR;
+        }
+        if (!old.first)
+            return fail(error, "cannot read " + p.first + ", so it could not be put back should the save fail", errno);
+    }
+    old.second = UniqueFd(::open(p.second.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    return true;
+}
+
+// Both new files are written and flushed at once, each by a thread of its own (a big pair waits
+// for the disk once, not twice). A staged file is never read before the marker commits it, so it
+// needs no safe write of its own: a kill before the marker leaves the old pair, and the staged
+// files to be thrown away.
+bool stagePair(const PairPaths& p, const FilePieces& firstBytes, const FilePieces& secondBytes, std::string* error,
+               const std::function<void(std::string_view)>& step)
+{
+    step("stage first");
+    int firstError = 0;
+    std::jthread first([&] { firstError = stageFile(p.stagedFirst, firstBytes); });
+    step("stage second");
+    const int secondError = stageFile(p.stagedSecond, secondBytes);
+    first.join();
+    if (!firstError && !secondError)
+        return true;
+    removeFile(p.stagedFirst);
+    removeFile(p.stagedSecond);
+    return fail(error, "cannot write " + (firstError ? p.stagedFirst : p.stagedSecond),
+                firstError ? firstError : secondError);
+}
+
+// The second rename failed after the first: the old first file goes back, so the old pair stands.
+void putBackFirst(const PairPaths& p, const OldFiles& old, std::string* error)
+{
+    fail(error, "cannot replace " + p.second, errno);
+    const std::optional<std::string> oldFirst = old.first ? readAll(old.first.get())
+                                                          : std::optional<std::string>(std::string());
+    const bool restored = oldFirst && (old.first ? WriteFileAtomic(p.first, *oldFirst) : removeFile(p.first));
+    if (restored) {
+        removeFile(p.marker);
+        removeFile(p.stagedSecond);
+    } else if (error) {
+        // The marker stays: the next recovery tries to finish the new pair.
+        *error += "; " + p.first + " could not be put back and no longer matches " + p.second;
+    }
+}
+
+}  // namespace
+
 bool ReplaceFilePair(const std::string& dir, const FilePairNames& names, const FilePieces& firstBytes,
                      const FilePieces& secondBytes, std::string* error, const FilePairStepHook& onStep)
 {
@@ -133,39 +193,9 @@ bool ReplaceFilePair(const std::string& dir, const FilePairNames& names, const F
             *error = "an interrupted replacement of " + p.first + " and " + p.second + " is not finished";
         return false;
     }
-    // The old files stay open to the end: the first can be put back from it should the second
-    // rename fail, and the space of both is given back off this thread (OldFiles).
     OldFiles old;
-    if (pathExists(p.first)) {
-        old.first = UniqueFd(::open(p.first.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-        struct stat st {};
-        if (old.first && (::fstat(old.first.get(), &st) != 0 || !S_ISREG(st.st_mode))) {
-            old.first.reset();
-            errno = EISDIR;
-        }
-        if (!old.first)
-            return fail(error, "cannot read " + p.first + ", so it could not be put back should the save fail", errno);
-    }
-    old.second = UniqueFd(::open(p.second.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-
-    // Both new files are written and flushed at once, each by a thread of its own (a big pair
-    // waits for the disk once, not twice). A staged file is never read before the marker below
-    // commits it, so it needs no safe write of its own: a kill before the marker leaves the
-    // old pair, and the staged files to be thrown away.
-    step("stage first");
-    int firstError = 0;
-    {
-        std::jthread first([&] { firstError = stageFile(p.stagedFirst, firstBytes); });
-        step("stage second");
-        const int secondError = stageFile(p.stagedSecond, secondBytes);
-        first.join();
-        if (firstError || secondError) {
-            removeFile(p.stagedFirst);
-            removeFile(p.stagedSecond);
-            return fail(error, "cannot write " + (firstError ? p.stagedFirst : p.stagedSecond),
-                        firstError ? firstError : secondError);
-        }
-    }
+    if (!openOldFiles(p, old, error) || !stagePair(p, firstBytes, secondBytes, error, step))
+        return false;
     // From here on the new pair wins: a kill leaves the marker, and the next recovery finishes.
     // The folder is flushed before the marker is made, so the staged names are on disk before
     // it, and again after: its content says nothing, only its presence commits.
@@ -187,17 +217,7 @@ bool ReplaceFilePair(const std::string& dir, const FilePairNames& names, const F
     }
     step("replace second");
     if (::rename(p.stagedSecond.c_str(), p.second.c_str()) != 0) {
-        fail(error, "cannot replace " + p.second, errno);
-        const std::optional<std::string> oldFirst = old.first ? readAll(old.first.get())
-                                                              : std::optional<std::string>(std::string());
-        const bool restored = oldFirst && (old.first ? WriteFileAtomic(p.first, *oldFirst) : removeFile(p.first));
-        if (restored) {
-            removeFile(p.marker);
-            removeFile(p.stagedSecond);
-        } else if (error) {
-            // The marker stays: the next recovery tries to finish the new pair.
-            *error += "; " + p.first + " could not be put back and no longer matches " + p.second;
-        }
+        putBackFirst(p, old, error);
         return false;
     }
     step("finish");
