@@ -292,7 +292,8 @@ PairText PairTextOf(const CollectionTree& tree)
         pair.frame[part].reserve(tree.Count() / runs.size() * kTreeLineBytes);
         pair.data[part].reserve(tree.Count() / runs.size() * kTreeLineBytes);
         AppendTreeText(tree, runs[part], pair.frame[part], [&](const TreeNode& node) {
-            complete[part] &= node.HasPageId();
+            if (!node.HasPageId())
+                complete[part] = 0;
             pair.data[part] += node.PageId();  // appended in place: no string per node
             pair.data[part] += "\r\n";
         });
