@@ -20,9 +20,12 @@ namespace ql {
 // How often at most the workers wake the GUI thread before the last answer: a wake-up per file
 // would keep it busy with nothing but taking answers, and rows are seen as soon as this.
 inline constexpr std::chrono::milliseconds kSearchBatchPeriod{20};
-// Reading threads per core: with the pages' cache cold, 100,000 pages were read in half the
-// time with four per core than with one (and than `rg -il`, which starts one per core).
-inline constexpr unsigned kSearchReadersPerCore = 4;
+// Reading threads per core: with the pages' cache cold, 100,000 pages were read in 70 % of the
+// time with two per core than with one (and than `rg -il`, which starts one per core); four read
+// no faster, and on a busy machine the window then waited for the processor up to 200 ms.
+inline constexpr unsigned kSearchReadersPerCore = 2;
+// How far below the GUI thread the readers run (a nice value, per thread).
+inline constexpr int kSearchReaderNiceness = 5;
 
 class ParallelPageSearch {
 public:

@@ -81,11 +81,16 @@ struct Choosers : ExportDialogs {
     std::optional<std::string> SelectFolder(const std::string&) override { return folder; }
 };
 
-// Runs the toolkit's loop until `done`, blocking while nothing happens; the longest time one
-// turn of the loop took (events not answered meanwhile), in ms.
+// Runs the toolkit's loop until `done`; the longest time one turn of the loop took (events not
+// answered meanwhile), in ms. A frame clock wakes the loop every kFrameMs, as a window's repaints
+// would: a long turn is one that was busy, not one that waited for nothing to happen.
+constexpr guint kFrameMs = 10;
+
 template <class F>
 double LoopUntil(F done)
 {
+    const guint frames = g_timeout_add(
+        kFrameMs, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
     double longest = 0;
     auto last = std::chrono::steady_clock::now();
     while (!done()) {
@@ -94,6 +99,7 @@ double LoopUntil(F done)
         longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
         last = now;
     }
+    g_source_remove(frames);
     return longest;
 }
 
