@@ -1,12 +1,16 @@
 #include "app/collection/FilePair.h"
 
 #include "platform/core/SafeFile.h"
+#include "platform/core/UniqueFd.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace ql {
@@ -43,10 +47,140 @@ bool fail(std::string* error, const std::string& what, int err)
     return false;
 }
 
+// Writes a fresh file from its pieces, as they lie, and flushes it; 0, or the error.
+int stageFile(const std::string& path, const FilePieces& pieces)
+{
+    removeFile(path);
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!fd)
+        return errno;
+    for (std::string_view piece : pieces)
+        for (std::string_view rest = piece; !rest.empty();) {
+            const ssize_t n = ::write(fd.get(), rest.data(), rest.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return n < 0 ? errno : EIO;
+            rest.remove_prefix(static_cast<std::size_t>(n));
+        }
+    int rc;
+    do
+        rc = ::fsync(fd.get());
+    while (rc != 0 && errno == EINTR);
+    return rc == 0 ? 0 : errno;
+}
+
+bool makeMarker(const std::string& path, const FilePairNames& names)
+{
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+    const std::string text = names.first + "\r\n" + names.second + "\r\n";
+    return fd && ::write(fd.get(), text.data(), text.size()) >= 0;
+}
+
+std::optional<std::string> readAll(int fd)
+{
+    std::string out;
+    char buf[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, buf, sizeof buf, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || out.size() > kMaxPairFileBytes)
+            return std::nullopt;
+        if (n == 0)
+            return out;
+        out.append(buf, static_cast<std::size_t>(n));
+        at += n;
+    }
+}
+
+// The files a replacement put aside. Their last name is gone once the new pair is in place; the
+// disk space and cached pages of a big file are given back when it is closed, which takes a
+// while and waits for nothing of ours, so it is done on a thread of its own.
+struct OldFiles {
+    UniqueFd first, second;
+};
+
+void ReleaseInBackground(OldFiles old)
+{
+    if (!old.first && !old.second)
+        return;
+    try {
+        std::thread([files = std::move(old)] {}).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: they are closed here.
+    }
+}
+
 }  // namespace
 
 bool ReplaceFilePair(const std::string& dir, const FilePairNames& names, const std::string& firstBytes,
                      const std::string& secondBytes, std::string* error, const FilePairStepHook& onStep)
+{
+    return ReplaceFilePair(dir, names, FilePieces{firstBytes}, FilePieces{secondBytes}, error, onStep);
+}
+
+namespace {
+
+// The old files stay open to the end of a replacement: the first can be put back from it should
+// the second rename fail, and the space of both is given back off this thread (OldFiles).
+bool openOldFiles(const PairPaths& p, OldFiles& old, std::string* error)
+{
+    if (pathExists(p.first)) {
+        old.first = UniqueFd(::open(p.first.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        struct stat st {};
+        if (old.first && (::fstat(old.first.get(), &st) != 0 || !S_ISREG(st.st_mode))) {
+            old.first.reset();
+            errno = EISDIR;
+        }
+        if (!old.first)
+            return fail(error, "cannot read " + p.first + ", so it could not be put back should the save fail", errno);
+    }
+    old.second = UniqueFd(::open(p.second.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    return true;
+}
+
+// Both new files are written and flushed at once, each by a thread of its own (a big pair waits
+// for the disk once, not twice). A staged file is never read before the marker commits it, so it
+// needs no safe write of its own: a kill before the marker leaves the old pair, and the staged
+// files to be thrown away.
+bool stagePair(const PairPaths& p, const FilePieces& firstBytes, const FilePieces& secondBytes, std::string* error,
+               const std::function<void(std::string_view)>& step)
+{
+    step("stage first");
+    int firstError = 0;
+    std::jthread first([&] { firstError = stageFile(p.stagedFirst, firstBytes); });
+    step("stage second");
+    const int secondError = stageFile(p.stagedSecond, secondBytes);
+    first.join();
+    if (!firstError && !secondError)
+        return true;
+    removeFile(p.stagedFirst);
+    removeFile(p.stagedSecond);
+    return fail(error, "cannot write " + (firstError ? p.stagedFirst : p.stagedSecond),
+                firstError ? firstError : secondError);
+}
+
+// The second rename failed after the first: the old first file goes back, so the old pair stands.
+void putBackFirst(const PairPaths& p, const OldFiles& old, std::string* error)
+{
+    fail(error, "cannot replace " + p.second, errno);
+    const std::optional<std::string> oldFirst = old.first ? readAll(old.first.get())
+                                                          : std::optional<std::string>(std::string());
+    const bool restored = oldFirst && (old.first ? WriteFileAtomic(p.first, *oldFirst) : removeFile(p.first));
+    if (restored) {
+        removeFile(p.marker);
+        removeFile(p.stagedSecond);
+    } else if (error) {
+        // The marker stays: the next recovery tries to finish the new pair.
+        *error += "; " + p.first + " could not be put back and no longer matches " + p.second;
+    }
+}
+
+}  // namespace
+
+bool ReplaceFilePair(const std::string& dir, const FilePairNames& names, const FilePieces& firstBytes,
+                     const FilePieces& secondBytes, std::string* error, const FilePairStepHook& onStep)
 {
     auto step = [&](std::string_view name) {
         if (onStep)
@@ -59,29 +193,19 @@ bool ReplaceFilePair(const std::string& dir, const FilePairNames& names, const s
             *error = "an interrupted replacement of " + p.first + " and " + p.second + " is not finished";
         return false;
     }
-    std::optional<std::string> oldFirst;
-    if (pathExists(p.first)) {
-        oldFirst = ReadFileBytes(p.first, kMaxPairFileBytes);
-        if (!oldFirst)
-            return fail(error, "cannot read " + p.first + ", so it could not be put back should the save fail", errno);
-    }
-
-    step("stage first");
-    if (!WriteFileAtomic(p.stagedFirst, firstBytes, error))
+    OldFiles old;
+    if (!openOldFiles(p, old, error) || !stagePair(p, firstBytes, secondBytes, error, step))
         return false;
-    step("stage second");
-    if (!WriteFileAtomic(p.stagedSecond, secondBytes, error)) {
-        removeFile(p.stagedFirst);
-        return false;
-    }
     // From here on the new pair wins: a kill leaves the marker, and the next recovery finishes.
-    // Its write flushes the folder, so the staged files and the marker are on disk before the renames.
+    // The folder is flushed before the marker is made, so the staged names are on disk before
+    // it, and again after: its content says nothing, only its presence commits.
     step("commit");
-    if (!WriteFileAtomic(p.marker, names.first + "\r\n" + names.second + "\r\n", error)) {
+    if (!SyncFolder(dir) || !makeMarker(p.marker, names) || !SyncFolder(dir)) {
+        const int err = errno;
         removeFile(p.marker);
         removeFile(p.stagedFirst);
         removeFile(p.stagedSecond);
-        return false;
+        return fail(error, "cannot commit the new " + p.first + " and " + p.second, err);
     }
     step("replace first");
     if (::rename(p.stagedFirst.c_str(), p.first.c_str()) != 0) {
@@ -93,15 +217,7 @@ bool ReplaceFilePair(const std::string& dir, const FilePairNames& names, const s
     }
     step("replace second");
     if (::rename(p.stagedSecond.c_str(), p.second.c_str()) != 0) {
-        fail(error, "cannot replace " + p.second, errno);
-        const bool restored = oldFirst ? WriteFileAtomic(p.first, *oldFirst) : removeFile(p.first);
-        if (restored) {
-            removeFile(p.marker);
-            removeFile(p.stagedSecond);
-        } else if (error) {
-            // The marker stays: the next recovery tries to finish the new pair.
-            *error += "; " + p.first + " could not be put back and no longer matches " + p.second;
-        }
+        putBackFirst(p, old, error);
         return false;
     }
     step("finish");
@@ -110,6 +226,7 @@ bool ReplaceFilePair(const std::string& dir, const FilePairNames& names, const s
     const int err = errno;
     removeFile(p.marker);
     step("done");
+    ReleaseInBackground(std::move(old));
     return flushed || fail(error, "cannot flush " + dir, err);
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ql {
 
@@ -24,6 +25,12 @@ using FilePairStepHook = std::function<void(std::string_view step)>;
 // to put it back, `error` says so).
 [[nodiscard]] bool ReplaceFilePair(const std::string& dir, const FilePairNames& names, const std::string& firstBytes,
                                    const std::string& secondBytes, std::string* error = nullptr,
+                                   const FilePairStepHook& onStep = {});
+// The same with each file's bytes in pieces, written one after another as they lie (a big file
+// made in parts is not copied into one string first).
+using FilePieces = std::vector<std::string_view>;
+[[nodiscard]] bool ReplaceFilePair(const std::string& dir, const FilePairNames& names, const FilePieces& firstBytes,
+                                   const FilePieces& secondBytes, std::string* error = nullptr,
                                    const FilePairStepHook& onStep = {});
 
 enum class FilePairRecovery {

@@ -8,6 +8,7 @@
 #include "platform/core/SafeFile.h"
 
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <random>
 #include <sys/stat.h>
@@ -263,6 +264,70 @@ bool backUpPair(const std::string& collectionDir, const TreePairText& pair, std:
            ReplaceFilePair(collectionDir, kBackupPair, pair.frame, pair.data, error, onStep);
 }
 
+// The tree text and the page ids of a big tree, written in runs side by side (TreeTextRuns),
+// each run walked once for both, and kept in those parts. Nothing changes the tree meanwhile (the
+// caller waits).
+struct PairText {
+    std::vector<std::string> frame, data;  // parts, in order
+    bool idsComplete = true;               // false: a node holds no id, and `data` is not to be used
+
+    static FilePieces Pieces(const std::vector<std::string>& parts) { return {parts.begin(), parts.end()}; }
+    std::size_t FrameBytes() const
+    {
+        std::size_t bytes = 0;
+        for (const std::string& part : frame)
+            bytes += part.size();
+        return bytes;
+    }
+};
+
+PairText PairTextOf(const CollectionTree& tree)
+{
+    const std::vector<TopLevelRun> runs = TreeTextRuns(tree);
+    PairText pair;
+    pair.frame.resize(runs.size());
+    pair.data.resize(runs.size());
+    std::vector<char> complete(runs.size(), 1);
+    auto write = [&](std::size_t part) {
+        pair.frame[part].reserve(tree.Count() / runs.size() * kTreeLineBytes);
+        pair.data[part].reserve(tree.Count() / runs.size() * kTreeLineBytes);
+        AppendTreeText(tree, runs[part], pair.frame[part], [&](const TreeNode& node) {
+            if (!node.HasPageId())
+                complete[part] = 0;
+            pair.data[part] += node.PageId();  // appended in place: no string per node
+            pair.data[part] += "\r\n";
+        });
+    };
+    {
+        std::vector<std::future<void>> later;
+        for (std::size_t part = 1; part < runs.size(); ++part)
+            later.push_back(std::async(std::launch::async, write, part));
+        if (!runs.empty())
+            write(0);
+        for (auto& part : later)
+            part.get();
+    }
+    for (char c : complete)
+        pair.idsComplete &= c != 0;
+    return pair;
+}
+
+// One id per node; a node without one is written with a fresh one (the node is not changed).
+std::string IdLines(const std::string& collectionDir, const CollectionTree& tree, const RandomSource& random)
+{
+    std::string data;
+    data.reserve(tree.Count() * 16);
+    FreePageNumbers fresh(collectionDir, tree, random);
+    tree.ForEach([&](TreeNode& node) {
+        if (node.HasPageId())
+            data += node.PageId();
+        else
+            data += fresh.Next();
+        data += "\r\n";
+    });
+    return data;
+}
+
 }  // namespace
 
 TreeLoadReport LoadTreeFiles(const std::string& collectionDir, CollectionTree& tree, const RandomSource& random,
@@ -317,12 +382,16 @@ RandomSource DefaultRandomSource()
 TreeSave SaveTreeFiles(const std::string& collectionDir, const CollectionTree& tree, const RandomSource& random,
                        std::string* error, const FilePairStepHook& onStep)
 {
-    const std::string text = TreeToText(tree);
+    PairText pair = PairTextOf(tree);
+    if (!pair.idsComplete)
+        pair.data = {IdLines(collectionDir, tree, random)};
     if (!ensureFolder(collectionDir, error))
         return TreeSave::Failed;
     const std::string tempPath = collectionDir + kTreeTempFile;
-    if (text.size() <= 3)
+    if (pair.FrameBytes() <= 3) {
+        const std::string text = pair.frame.empty() ? std::string() : pair.frame.front();
         return WriteFileAtomic(tempPath, text, error) ? TreeSave::TooSmall : TreeSave::Failed;
+    }
 
     // A save interrupted earlier is settled first, so its marker cannot commit this one's half.
     if (RecoverFilePair(collectionDir, kTreePair) == FilePairRecovery::Failed) {
@@ -330,17 +399,8 @@ TreeSave SaveTreeFiles(const std::string& collectionDir, const CollectionTree& t
             *error = "an interrupted save of the tree files in " + collectionDir + " could not be finished";
         return TreeSave::Failed;
     }
-    std::string data;
-    data.reserve(tree.Count() * 16);
-    FreePageNumbers fresh(collectionDir, tree, random);
-    tree.ForEach([&](TreeNode& node) {
-        if (node.HasPageId())
-            data += node.PageId();  // appended in place: no string per node
-        else
-            data += fresh.Next();
-        data += "\r\n";
-    });
-    if (!ReplaceFilePair(collectionDir, kTreePair, text, data, error, onStep))
+    if (!ReplaceFilePair(collectionDir, kTreePair, PairText::Pieces(pair.frame), PairText::Pieces(pair.data), error,
+                         onStep))
         return TreeSave::Failed;
     ::unlink(tempPath.c_str());
     return TreeSave::Saved;

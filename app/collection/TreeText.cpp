@@ -1,6 +1,7 @@
 #include "app/collection/TreeText.h"
 
 #include <algorithm>
+#include <future>
 #include <vector>
 
 namespace ql {
@@ -11,8 +12,16 @@ void AppendCleanCaption(std::string& out, std::string_view caption)
     std::size_t first = 0;
     while (first < caption.size() && blank(caption[first]))
         ++first;
+    caption.remove_prefix(first);
+    // Line breaks and tabs inside a caption are rare: looked for without an early exit, which the
+    // compiler turns into a few wide compares, before anything is changed.
+    bool plain = true;
+    for (const char c : caption)
+        plain &= c != '\r' && c != '\n' && c != '\t';
     const std::size_t from = out.size();
-    out.append(caption.substr(first));
+    out.append(caption);
+    if (plain)
+        return;
     for (std::size_t i = from; i < out.size(); ++i)
         if (out[i] == '\r' || out[i] == '\n' || out[i] == '\t')
             out[i] = ' ';
@@ -25,17 +34,37 @@ std::string CleanCaption(std::string_view caption)
     return out;
 }
 
-std::string TreeToText(const CollectionTree& tree)
+namespace {
+
+// Trees from this size on have their text written in parts, by this many threads.
+constexpr std::size_t kSplitTextFromNodes = 40000;
+constexpr std::size_t kTextParts = 4;
+
+}  // namespace
+
+std::vector<TopLevelRun> TreeTextRuns(const CollectionTree& tree)
 {
-    std::string out;
-    out.reserve(tree.Count() * 24);
+    const std::size_t tops = tree.TopLevelCount();
+    const std::size_t parts = tree.Count() < kSplitTextFromNodes ? 1
+                                                                 : std::max<std::size_t>(1, std::min(kTextParts, tops));
+    std::vector<TopLevelRun> runs;
+    for (std::size_t part = 0; part < parts; ++part)
+        runs.push_back({part * tops / parts, (part + 1) * tops / parts});
+    return runs;
+}
+
+void AppendTreeText(const CollectionTree& tree, TopLevelRun run, std::string& out,
+                    const std::function<void(const TreeNode&)>& visit)
+{
     // Levels are tracked while walking, so deep trees cost no parent walks.
     std::vector<std::pair<const TreeNode*, std::size_t>> stack;
-    for (std::size_t i = 0; i < tree.TopLevelCount(); ++i) {
+    for (std::size_t i = run.begin; i < run.end; ++i) {
         stack.clear();
         const TreeNode* top = tree.TopLevel(i);
         AppendCleanCaption(out, top->Text());
         out += "\r\n";
+        if (visit)
+            visit(*top);
         stack.emplace_back(top, 0);
         while (!stack.empty()) {
             auto& [node, next] = stack.back();
@@ -47,10 +76,34 @@ std::string TreeToText(const CollectionTree& tree)
             out.append(stack.size(), '\t');
             AppendCleanCaption(out, child->Text());
             out += "\r\n";
+            if (visit)
+                visit(*child);
             if (child->ChildCount())
                 stack.emplace_back(child, 0);
         }
     }
+}
+
+std::string TreeToText(const CollectionTree& tree)
+{
+    // The walk of a big tree waits on memory more than on the processor: its runs are written by
+    // threads of their own and joined in order. Nothing changes the tree meanwhile (the caller
+    // waits here).
+    const std::vector<TopLevelRun> runs = TreeTextRuns(tree);
+    std::vector<std::future<std::string>> later;
+    for (std::size_t part = 1; part < runs.size(); ++part)
+        later.push_back(std::async(std::launch::async, [&tree, run = runs[part], parts = runs.size()] {
+            std::string text;
+            text.reserve(tree.Count() / parts * kTreeLineBytes);
+            AppendTreeText(tree, run, text);
+            return text;
+        }));
+    std::string out;
+    out.reserve(tree.Count() * kTreeLineBytes);
+    if (!runs.empty())
+        AppendTreeText(tree, runs.front(), out);
+    for (auto& text : later)
+        out += text.get();
     return out;
 }
 

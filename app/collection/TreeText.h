@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ql {
 
@@ -17,6 +18,18 @@ std::string CleanCaption(std::string_view caption);
 void AppendCleanCaption(std::string& out, std::string_view caption);
 
 std::string TreeToText(const CollectionTree& tree);
+
+// The top-level nodes [begin, end): a big tree's text is written in such runs side by side, each
+// with its nodes' subtrees, and joined in order.
+struct TopLevelRun {
+    std::size_t begin = 0, end = 0;
+};
+std::vector<TopLevelRun> TreeTextRuns(const CollectionTree& tree);
+// The text of a run's nodes appended to `out`; `visit`, when given, sees each node as its line
+// is written (one walk for all that is written of a node).
+void AppendTreeText(const CollectionTree& tree, TopLevelRun run, std::string& out,
+                    const std::function<void(const TreeNode&)>& visit = {});
+inline constexpr std::size_t kTreeLineBytes = 40;  // an ordinary caption, its tabs and line end
 
 // What TextToTree(TreeToText(from), to) makes, without the text: `to` gets `from`'s nodes with
 // their captions cleaned and no page ids. Returns the copy of `mark` (nullptr for none).

@@ -1,6 +1,8 @@
 #include "app/editor/ParallelPageSearch.h"
 
 #include <algorithm>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace ql {
 
@@ -21,11 +23,16 @@ ParallelPageSearch::ParallelPageSearch(std::vector<SearchCandidate> items, std::
     }
     undecided_.store(toRead, std::memory_order_relaxed);
     if (threads == 0)
-        threads = std::max(1u, std::thread::hardware_concurrency());
+        threads = std::max(1u, std::thread::hardware_concurrency()) * kSearchReadersPerCore;
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, toRead));
     workers_.reserve(threads);
     for (unsigned t = 0; t < threads; ++t)
-        workers_.emplace_back([this, searcher = makeSearcher()] { Work(*searcher); });
+        workers_.emplace_back([this, searcher = makeSearcher()] {
+            // Below the GUI thread: with many readers busy at once the window still gets the
+            // processor as soon as it has something to do.
+            ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kSearchReaderNiceness);
+            Work(*searcher);
+        });
 }
 
 ParallelPageSearch::~ParallelPageSearch()

@@ -1,8 +1,9 @@
 #pragma once
-// Page files searched on worker threads, one per core, while the GUI thread goes on: a search
-// of a big collection reads many files at once (a cold disk answers many reads faster than one
-// after another) and never freezes the window. The GUI thread takes the answers in the order
-// the files were given, so the rows come out as a search one file after another would give them.
+// Page files searched on worker threads, several per core, while the GUI thread goes on: a
+// search of a big collection reads many files at once (a cold disk answers many reads waiting
+// together faster than a few; warm, the extra threads cost nothing) and never freezes the window. The GUI thread takes
+// the answers in the order the files were given, so the rows come out as a search one file after another would give
+// them.
 #include "app/editor/CollectionSearch.h"
 
 #include <atomic>
@@ -19,6 +20,12 @@ namespace ql {
 // How often at most the workers wake the GUI thread before the last answer: a wake-up per file
 // would keep it busy with nothing but taking answers, and rows are seen as soon as this.
 inline constexpr std::chrono::milliseconds kSearchBatchPeriod{20};
+// Reading threads per core: with the pages' cache cold, 100,000 pages were read in 70 % of the
+// time with two per core than with one (and than `rg -il`, which starts one per core); four read
+// no faster, and on a busy machine the window then waited for the processor up to 200 ms.
+inline constexpr unsigned kSearchReadersPerCore = 2;
+// How far below the GUI thread the readers run (a nice value, per thread).
+inline constexpr int kSearchReaderNiceness = 5;
 
 class ParallelPageSearch {
 public:
@@ -29,7 +36,8 @@ public:
     // Makes each worker's own searcher.
     using SearcherFactory = std::function<std::unique_ptr<PageTextSearcher>()>;
 
-    // Starts `threads` workers (0: one per core) looking for `text` in the candidates' files.
+    // Starts `threads` workers (0: kSearchReadersPerCore per core) looking for `text` in the
+    // candidates' files.
     ParallelPageSearch(std::vector<SearchCandidate> items, std::string text, const SearcherFactory& makeSearcher,
                        Wake wake, unsigned threads = 0);
     // Stops the workers and waits for them.

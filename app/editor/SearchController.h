@@ -47,8 +47,8 @@ public:
     // Runs a call on the GUI thread later; called from worker threads.
     using PostToGui = std::function<void(std::function<void()>)>;
 
-    // The page files are read by `threads` workers (0: one per core), each with a searcher
-    // from `makeSearcher`; their answers come back through `post`.
+    // The page files are read by `threads` workers (0: ParallelPageSearch's choice), each with a
+    // searcher from `makeSearcher`; their answers come back through `post`.
     SearchController(PageSession& session, PageViews& views, EditorWindow& window, Dialogs& dialogs,
                      SearchPanelView& panel, ParallelPageSearch::SearcherFactory makeSearcher, PostToGui post,
                      unsigned threads = 0);

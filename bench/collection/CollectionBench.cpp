@@ -2,6 +2,7 @@
 // a fresh page id), and new page ids in a folder of 10,000 pages.
 #include "app/collection/PageId.h"
 #include "app/collection/TreeFiles.h"
+#include "app/collection/TreeText.h"
 #include "bench/support/BenchFolder.h"
 #include "bench/support/BigTree.h"
 
@@ -70,6 +71,16 @@ void BM_SaveTreeFiles(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SaveTreeFiles)->Unit(benchmark::kMillisecond);
+
+// The tree text of a big tree alone, without the disk: what a save's walk costs.
+void BM_TreeText(benchmark::State& state)
+{
+    ql::CollectionTree tree;
+    ql::bench::BuildBigTree(tree, static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ql::TreeToText(tree).size());
+}
+BENCHMARK(BM_TreeText)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // "tvdata" lost (left empty by a crash): every node of a large tree is given a fresh page id.
 // Up to 100,000 the random numbers serve; beyond that the ids are counted on.

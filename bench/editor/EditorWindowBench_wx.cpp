@@ -3,6 +3,7 @@
 // 5,000 pictures, status bar and all, beside `cp -r` and `rsync -a` of the same files; the search
 // of the pages through the window, warm and with the pages' cache evicted, beside `grep -ril`
 // and `rg -il` over the same folder, with the longest time the window did not answer events.
+// Then the same cold search over 100,000 pages (1 GB), which only the full run makes.
 #include "app/collection/CollectionTree.h"
 #include "app/collection/PageId.h"
 #include "app/collection/TreeFiles.h"
@@ -42,6 +43,7 @@ using ql::bench::Run;
 
 // A smoke run (BenchRuns.h) searches fewer pages: it checks that the search works, not its speed.
 const int kPages = ql::bench::SmokeRun() ? 1000 : 10000;
+constexpr int kBigPages = 100000;  // the cold search only, never in a smoke run
 constexpr std::size_t kPageBytes = 10 * 1024;
 constexpr int kExportNodes = 1000;  // "Export" and its 999 children, the first pages
 constexpr int kPicturesPerPage = 5;
@@ -79,11 +81,16 @@ struct Choosers : ExportDialogs {
     std::optional<std::string> SelectFolder(const std::string&) override { return folder; }
 };
 
-// Runs the toolkit's loop until `done`, blocking while nothing happens; the longest time one
-// turn of the loop took (events not answered meanwhile), in ms.
+// Runs the toolkit's loop until `done`; the longest time one turn of the loop took (events not
+// answered meanwhile), in ms. A frame clock wakes the loop every kFrameMs, as a window's repaints
+// would: a long turn is one that was busy, not one that waited for nothing to happen.
+constexpr guint kFrameMs = 10;
+
 template <class F>
 double LoopUntil(F done)
 {
+    const guint frames = g_timeout_add(
+        kFrameMs, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
     double longest = 0;
     auto last = std::chrono::steady_clock::now();
     while (!done()) {
@@ -92,13 +99,14 @@ double LoopUntil(F done)
         longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
         last = now;
     }
+    g_source_remove(frames);
     return longest;
 }
 
 // The collection on disk and the editor window open on it.
 class Editor {
 public:
-    Editor()
+    explicit Editor(int pages) : pages(pages)
     {
         settings.CollectionDir = dir + "Collection/";
         settings.ImagesDir = settings.CollectionDir + "!images/";
@@ -153,6 +161,7 @@ public:
         }
     }
 
+    const int pages;
     std::string dir = MakeTempFolder();
     std::string copySource = MakeTempFolder();
     TSettings settings;
@@ -171,7 +180,7 @@ private:
         CollectionTree tree;
         std::mt19937 random(42);
         TreeNode* top = nullptr;
-        for (int i = 0; i < kPages; ++i) {
+        for (int i = 0; i < pages; ++i) {
             const std::string id = "page " + std::to_string(i);
             const bool topLevel = i == 0 || (i >= kExportNodes && i % 100 == 0);
             TreeNode* node = topLevel ? (top = tree.AddNode(nullptr, Attach::LastSibling, "Topic " + std::to_string(i)))
@@ -180,7 +189,7 @@ private:
             const std::string page = PageText(i, random);
             if (!WriteFile(PageFileName(settings.CollectionDir, id), page))
                 throw std::runtime_error("a page could not be written");
-            if (i >= kExportNodes)
+            if (i >= kExportNodes || pages != kPages)
                 continue;
             fs::copy_file(PageFileName(settings.CollectionDir, id), copySource + id + ".html");
             for (int p = 0; p < kPicturesPerPage; ++p) {
@@ -196,17 +205,20 @@ private:
     }
 };
 
-// Made by the first benchmark, gone before the toolkit ends (main resets it).
+// Made by the first benchmark of its size, gone when one of another size starts and before the
+// toolkit ends (main resets it): one collection is on disk at a time.
 std::unique_ptr<Editor>& SharedSlot()
 {
     static std::unique_ptr<Editor> editor;
     return editor;
 }
 
-Editor& Shared()
+Editor& Shared(int pages = kPages)
 {
-    if (!SharedSlot())
-        SharedSlot() = std::make_unique<Editor>();
+    if (!SharedSlot() || SharedSlot()->pages != pages) {
+        SharedSlot().reset();
+        SharedSlot() = std::make_unique<Editor>(pages);
+    }
     return *SharedSlot();
 }
 
@@ -249,20 +261,20 @@ void BM_RsyncA(benchmark::State& state)
     }
 }
 
-// range(0): 1 with the pages' cache evicted before each run.
+// range(0): the pages; range(1): 1 with the pages' cache evicted before each run.
 void BM_SearchInEditor(benchmark::State& state)
 {
-    Editor& e = Shared();
+    Editor& e = Shared(static_cast<int>(state.range(0)));
     double stall = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (state.range(0))
+        if (state.range(1))
             e.EvictPages();
         e.dialogs.messages.clear();
         state.ResumeTiming();
         e.form->Searching().RunSearch(kWord, false, false);
         stall = std::max(stall, LoopUntil([&] { return !e.dialogs.messages.empty(); }));
-        if (e.dialogs.messages.back() != "Results: " + std::to_string(kPages / 100))
+        if (e.dialogs.messages.back() != "Results: " + std::to_string(e.pages / 100))
             state.SkipWithError("wrong number of hits");
     }
     state.counters["longest_stall_ms"] = stall;
@@ -270,10 +282,10 @@ void BM_SearchInEditor(benchmark::State& state)
 
 void Tool(benchmark::State& state, const char* tool, const char* flags)
 {
-    Editor& e = Shared();
+    Editor& e = Shared(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        if (state.range(0))
+        if (state.range(1))
             e.EvictPages();
         state.ResumeTiming();
         if (Run({tool, flags, kWord, e.settings.CollectionDir}) != 0)
@@ -285,20 +297,27 @@ void BM_RgIl(benchmark::State& state) { Tool(state, "rg", "-il"); }
 
 const int kRuns = ql::bench::Runs(5);
 
+// The searches of one collection size, (pages, cold) each, beside their anchors: a run of each in
+// turn, so that a busy moment of the machine falls on all three alike; registered in order of
+// size, so that each collection is made once.
+void RegisterSearches(int pages, const std::vector<int>& cold)
+{
+    for (int c : cold)
+        for (int run = 0; run < kRuns; ++run)
+            for (auto [name, search] : {std::pair{"BM_SearchInEditor", &BM_SearchInEditor},
+                                        std::pair{"BM_GrepRil", &BM_GrepRil}, std::pair{"BM_RgIl", &BM_RgIl}})
+                benchmark::RegisterBenchmark(name, search)
+                    ->Args({pages, c})
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime()
+                    ->Iterations(1);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ExportInEditor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(kRuns);
 BENCHMARK(BM_CpR)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(kRuns);
 BENCHMARK(BM_RsyncA)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(kRuns);
-BENCHMARK(BM_SearchInEditor)
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(kRuns);
-BENCHMARK(BM_GrepRil)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(kRuns);
-BENCHMARK(BM_RgIl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(kRuns);
 
 wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
@@ -316,12 +335,16 @@ int main(int argc, char** argv)
     }
     wxTheApp->CallOnInit();
     benchmark::Initialize(&argc, argv);
-    ql::bench::RatioReporter report({{"BM_ExportInEditor", "BM_CpR"},
-                                     {"BM_ExportInEditor", "BM_RsyncA"},
-                                     {"BM_SearchInEditor/0", "BM_GrepRil/0"},
-                                     {"BM_SearchInEditor/0", "BM_RgIl/0"},
-                                     {"BM_SearchInEditor/1", "BM_GrepRil/1"},
-                                     {"BM_SearchInEditor/1", "BM_RgIl/1"}});
+    RegisterSearches(kPages, {0, 1});
+    if (!ql::bench::SmokeRun())
+        RegisterSearches(kBigPages, {1});
+    std::vector<std::pair<std::string, std::string>> ratios{{"BM_ExportInEditor", "BM_CpR"},
+                                                            {"BM_ExportInEditor", "BM_RsyncA"}};
+    for (const std::string& size :
+         {std::to_string(kPages) + "/0", std::to_string(kPages) + "/1", std::to_string(kBigPages) + "/1"})
+        for (const char* anchor : {"BM_GrepRil/", "BM_RgIl/"})
+            ratios.emplace_back("BM_SearchInEditor/" + size, anchor + size);
+    ql::bench::RatioReporter report(std::move(ratios));
     benchmark::RunSpecifiedBenchmarks(&report);
     SharedSlot().reset();
     benchmark::Shutdown();

@@ -34,13 +34,16 @@ void RunDrops(benchmark::State& state, Collection& c, bool withPictures)
     const std::string cfHtml = BuildCfHtml(fragment, "http://127.0.0.1:8799/article.html");
     const StringList lines = SplitLines(cfHtml);
     for (auto _ : state) {
+        // The drag that brings the clip is not timed: the drop is, from the button's release.
+        state.PauseTiming();
         c.zoneWindow.hit = ZoneTreeHit{c.zone->ZoneTree().NodeAt(0), true, kHitOnLabel, false};
         c.zone->DragOver();
+        state.ResumeTiming();
         c.zone->DropHTML("http://127.0.0.1:8799/article.html", lines, "A captured article");
         if (withPictures)
             c.session->dtDocumentComplete();  // the HTML view has the new page
         state.PauseTiming();
-        c.zone->DragOver();
+        c.zone->DragOver();  // the zone's copy of the tree follows the new node
         c.zone->DragOver();
         state.ResumeTiming();
     }
@@ -79,7 +82,13 @@ void BM_DropIntoBigTree(benchmark::State& state)
     Collection c(ql::bench::CollectionSize{nodes, nodes});
     RunDrops(state, c, true);
 }
-BENCHMARK(BM_DropIntoBigTree)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(ql::bench::Runs(20));
+BENCHMARK(BM_DropIntoBigTree)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(ql::bench::Runs(10))
+    ->Repetitions(ql::bench::Runs(3));
 
 // The anchor of the drop into a big tree: the tree pair of range(0) nodes written durably, as the
 // drop writes it, without the drop.
@@ -109,7 +118,8 @@ BENCHMARK(BM_FlushedWrite100KB)->Unit(benchmark::kMillisecond)->Iterations(ql::b
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    ql::bench::RatioReporter report({{"BM_DropIntoBigTree/100000", "BM_DropIntoBigTree/1000"},
+    ql::bench::RatioReporter report({{"BM_DropIntoBigTree/10000", "BM_DropIntoBigTree/1000"},
+                                     {"BM_DropIntoBigTree/100000", "BM_DropIntoBigTree/1000"},
                                      {"BM_DropIntoBigTree/100000", "BM_DurableTreePair/100000"},
                                      {"BM_DropToDurablePage/1", "BM_FlushedWrite100KB"}});
     benchmark::RunSpecifiedBenchmarks(&report);

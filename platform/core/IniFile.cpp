@@ -1,6 +1,7 @@
 #include "platform/core/IniFile.h"
 
 #include "platform/core/AsciiCase.h"
+#include "platform/core/DurableAppend.h"
 #include "platform/core/HexDigits.h"
 #include "platform/core/SafeFile.h"
 
@@ -152,6 +153,11 @@ struct IniFile::Impl {
     FileStamp stamp;
     int batches = 0;        // open Batch objects: write-through saves are held back
     bool heldBack = false;  // changes made meanwhile, not saved yet
+    // The file holds, byte for byte, what a save of the first `savedSections` sections would
+    // write, and `diskSize` bytes: sections added since are saved by adding them at its end.
+    bool diskMatches = false;
+    std::size_t savedSections = 0;
+    std::uint64_t diskSize = 0;
 
     void indexSections()
     {
@@ -160,10 +166,12 @@ struct IniFile::Impl {
             sectionIndex.emplace(LowerAscii(sections[i].name), i);
     }
 
-    void parse(const std::string& bytes)
+    // True when a save would write `bytes` back unchanged: every line ends in CR LF.
+    bool parse(const std::string& bytes)
     {
         preamble.clear();
         sections.clear();
+        bool crlfOnly = true;
         size_t pos = 0;
         byteOrderMark = bytes.compare(0, 3, kByteOrderMark) == 0;
         if (byteOrderMark)
@@ -172,12 +180,10 @@ struct IniFile::Impl {
         while (pos < bytes.size()) {
             size_t end = bytes.find_first_of("\r\n", pos);
             std::string raw = bytes.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-            if (end == std::string::npos)
-                pos = bytes.size();
-            else if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n')
-                pos = end + 2;
-            else
-                pos = end + 1;
+            const bool crlf = end != std::string::npos && bytes[end] == '\r' && end + 1 < bytes.size() &&
+                              bytes[end + 1] == '\n';
+            crlfOnly &= crlf;
+            pos = end == std::string::npos ? bytes.size() : end + (crlf ? 2 : 1);
 
             std::string t = trim(raw);
             if (!t.empty() && t.front() == '[') {
@@ -204,13 +210,17 @@ struct IniFile::Impl {
             target->push_back(std::move(line));
         }
         indexSections();
+        return crlfOnly;
     }
 
     void load()
     {
+        // An addition at the file's end that a dead process left unfinished is undone first.
+        (void)SettleInterruptedAppends(path);  // one that cannot be settled is seen as it is
         stamp = stampOf(path);
         unreadable = false;
         byteOrderMark = false;
+        diskMatches = false;
         if (!stamp.exists) {
             preamble.clear();
             sections.clear();
@@ -225,7 +235,9 @@ struct IniFile::Impl {
             sectionIndex.clear();
             return;
         }
-        parse(*bytes);
+        diskMatches = parse(*bytes);
+        savedSections = sections.size();
+        diskSize = bytes->size();
     }
 
     // An open profile sees changes that others made to the file since it last looked.
@@ -258,12 +270,45 @@ struct IniFile::Impl {
     {
         if (unreadable || path.empty())
             return false;
+        if (diskMatches && stamp.exists && stampOf(path) == stamp && appendNewSections()) {
+            heldBack = false;
+            return true;
+        }
         std::string head;
-        if (!WriteFileAtomic(path, serialise(head)))
+        const std::vector<std::string_view> pieces = serialise(head);
+        if (!WriteFileAtomic(path, pieces))
             return false;
         stamp = stampOf(path);
         heldBack = false;
+        diskMatches = true;
+        savedSections = sections.size();
+        diskSize = 0;
+        for (std::string_view piece : pieces)
+            diskSize += piece.size();
         return true;
+    }
+
+    // A big file that only gained sections (a new page's pictures) is not written anew: the new
+    // sections are added at its end (DurableAppend.h), which a crash never leaves half done. The
+    // bytes are those a whole save would write. False when that failed: the file is as before.
+    bool appendNewSections()
+    {
+        std::string tail;
+        for (std::size_t i = savedSections; i < sections.size(); ++i)
+            tail += sections[i].Text();
+        if (!tail.empty() && !AppendFileDurably(path, diskSize, tail))
+            return false;
+        savedSections = sections.size();
+        diskSize += tail.size();
+        stamp = stampOf(path);
+        return true;
+    }
+
+    // A section the file already holds changes: the next save writes the file anew.
+    void changing(const Section& s)
+    {
+        if (static_cast<std::size_t>(&s - sections.data()) < savedSections)
+            diskMatches = false;
     }
 
     bool changed()
@@ -342,6 +387,7 @@ bool IniFile::WriteString(const std::string& section, const std::string& key, co
     Section* s = d_->findSection(sec);
     if (!s)
         s = &d_->addSection(sec);
+    d_->changing(*s);
     s->textValid = false;
     if (Line* l = Impl::findEntry(*s, k)) {
         l->value = v;
@@ -417,6 +463,7 @@ bool IniFile::DeleteKey(const std::string& section, const std::string& key)
     if (!s)
         return true;
     bool removed = false;
+    d_->changing(*s);
     s->textValid = false;
     for (auto it = s->lines.begin(); it != s->lines.end();) {
         if (it->entry && EqualsNoCase(it->key, key)) {
@@ -443,6 +490,7 @@ bool IniFile::EraseSection(const std::string& section)
     }
     if (!removed)
         return true;
+    d_->diskMatches = false;
     d_->indexSections();
     return d_->changed();
 }

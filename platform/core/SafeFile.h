@@ -2,7 +2,9 @@
 // Whole-file reads and crash-safe writes. Every file the system writes goes through
 // WriteFileAtomic: the bytes land in a temporary file in the same folder, are flushed, the
 // temporary is renamed over the target and the folder is flushed, so a failed or interrupted
-// write leaves the old file and a finished one survives a power cut.
+// write leaves the old file and a finished one survives a power cut. (Two ways keep the same
+// promise more cheaply for big files: a pair of files is staged and committed by a marker, and
+// an addition at a file's end is undone when torn, DurableAppend.h.)
 #include <cstddef>
 #include <cstdint>
 #include <optional>

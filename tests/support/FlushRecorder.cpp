@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -9,12 +10,15 @@
 namespace ql::test {
 
 namespace {
-FlushRecorder* active = nullptr;  // one at a time, on the test's own thread
-}
+FlushRecorder* active = nullptr;  // one at a time, made on the test's own thread
+// Flushes may come from several threads at once (a pair's two files are flushed side by side).
+std::mutex recording;
+}  // namespace
 
 // The error the flush is to fail with, 0 when it goes to the kernel.
 int RecordFlush(int fd)
 {
+    const std::lock_guard lock(recording);
     if (!active)
         return 0;
     Flush f;
@@ -27,14 +31,22 @@ int RecordFlush(int fd)
         f.path.assign(target, static_cast<std::size_t>(n));
     if (active->during_)
         active->during_(f);
-    const int error = f.folder ? active->folderError_ : 0;
+    const int error = f.folder ? active->folderError_.load() : 0;
     active->flushes_.push_back(std::move(f));
     return error;
 }
 
-FlushRecorder::FlushRecorder(std::function<void(const Flush&)> during) : during_(std::move(during)) { active = this; }
+FlushRecorder::FlushRecorder(std::function<void(const Flush&)> during) : during_(std::move(during))
+{
+    const std::lock_guard lock(recording);
+    active = this;
+}
 
-FlushRecorder::~FlushRecorder() { active = nullptr; }
+FlushRecorder::~FlushRecorder()
+{
+    const std::lock_guard lock(recording);
+    active = nullptr;
+}
 
 }  // namespace ql::test
 

@@ -2,6 +2,7 @@
 // Sees every flush to disk a test program makes: linked in, it stands in for fsync() (passing
 // each call on to the kernel), so a test can check which files and folders were flushed, and in
 // which state, without a disk that loses power. Only test programs that use it get it.
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,7 +29,7 @@ public:
 private:
     friend int RecordFlush(int fd);
     std::vector<Flush> flushes_;
-    int folderError_ = 0;
+    std::atomic<int> folderError_{0};
     std::function<void(const Flush&)> during_;
 };
 

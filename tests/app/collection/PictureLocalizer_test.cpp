@@ -88,15 +88,17 @@ TEST_F(PictureLocalizerTest, APagesPictureRecordsAreSavedInOneWrite)
     ASSERT_TRUE(ini->WriteString("Other page", "old.png", "1"));
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
-    // The temporaries' creations keep the kernel from merging one save's event with the next.
-    ASSERT_GE(inotify_add_watch(watch, (temp.dir() + "Collection").c_str(), IN_CREATE | IN_MOVED_TO), 0);
+    // A save replaces the file or adds to its end (a new page's records). The temporaries' and
+    // undo records' creations keep the kernel from merging one save's event with the next.
+    ASSERT_GE(inotify_add_watch(watch, (temp.dir() + "Collection").c_str(), IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE),
+              0);
     const LocalizeResult r = Run(html, "https://news.ex.org", "Page");
     int saves = 0;
     alignas(inotify_event) char buffer[4096];
     for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
         for (ssize_t at = 0; at < n;) {
             const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
-            saves += (e->mask & IN_MOVED_TO) && e->len && std::string(e->name) == "images.ini";
+            saves += (e->mask & (IN_MOVED_TO | IN_CLOSE_WRITE)) && e->len && std::string(e->name) == "images.ini";
             at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
         }
     close(watch);

@@ -92,6 +92,27 @@ TEST(TreeText, ACopyOfCaptionsIsWhatTheTextRoundTripGives)
     EXPECT_TRUE(copy.Empty());
 }
 
+// A big tree's text is written in parts side by side: the parts join in order, whatever the
+// top-level nodes hold (here from nothing to a deep subtree, captions that need cleaning among them).
+TEST(TreeText, ABigTreesTextIsTheTextOfItsNodesInOrder)
+{
+    std::string text, clean;
+    for (int top = 0; top < 7; ++top) {
+        const int below = top == 2 ? 0 : top == 5 ? 30000 : 4000 + top;
+        text += "Topic " + std::to_string(top) + "\r\n";
+        clean += "Topic " + std::to_string(top) + "\r\n";
+        for (int i = 0; i < below; ++i) {
+            const std::string tabs(static_cast<std::size_t>(1 + i % 3), '\t');
+            text += tabs + "n" + std::to_string(i) + (i % 1000 ? "" : "\ttab") + "\r\n";
+            clean += tabs + "n" + std::to_string(i) + (i % 1000 ? "" : " tab") + "\r\n";
+        }
+    }
+    CollectionTree tree;
+    TextToTree(text, tree);
+    ASSERT_GT(tree.Count(), 50000u);
+    EXPECT_EQ(TreeToText(tree), clean);
+}
+
 TEST(TreeText, DeepNestingNeitherOverflowsNorLosesNodes)
 {
     std::string text;
@@ -145,6 +166,33 @@ TEST_F(TreeFilesTest, RoundTripKeepsShapeCaptionsAndIds)
     EXPECT_EQ(Describe(back), "Alpha@0#Alpha|Beta second line@1#Beta(1-2-24)|Gamma@2#Gamma 2|Delta@0#Delta|");
     EXPECT_EQ(temp.read("tvframe.bak"), temp.read("tvframe"));
     EXPECT_EQ(temp.read("tvdata.bak"), temp.read("tvdata"));
+}
+
+// A big tree is written in parts side by side: each node's id still follows it, and a node that
+// holds none is written with a fresh one.
+TEST_F(TreeFilesTest, ABigTreesIdsFollowItsNodes)
+{
+    CollectionTree tree;
+    for (int top = 0, made = 0; top < 7; ++top) {
+        TreeNode* parent = tree.AddNode(nullptr, Attach::LastChild, "Topic " + std::to_string(top));
+        tree.SetPageId(parent, "t" + std::to_string(top));
+        for (int i = 0; i < (top == 3 ? 0 : 9000); ++i, ++made) {
+            TreeNode* node = tree.AddNode(i % 4 ? parent : parent->Parent(), Attach::LastChild, "n");
+            if (made != 40000)
+                tree.SetPageId(node, "p" + std::to_string(made));
+            if (i % 4 == 0)
+                parent = node;
+        }
+    }
+    ASSERT_EQ(SaveTreeFiles(dir(), tree, [] { return 77u; }), TreeSave::Saved);
+    CollectionTree back;
+    ASSERT_EQ(LoadTreeFiles(dir(), back).result, TreeLoad::Loaded);
+    ASSERT_EQ(back.Count(), tree.Count());
+    std::vector<std::string> want, got;
+    tree.ForEach([&](TreeNode& n) { want.push_back(n.HasPageId() ? n.PageId() : "77"); });
+    back.ForEach([&](TreeNode& n) { got.push_back(n.PageId()); });
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(TreeToText(back), TreeToText(tree));
 }
 
 TEST_F(TreeFilesTest, MissingFilesLeaveTheTreeAlone)

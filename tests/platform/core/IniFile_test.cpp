@@ -2,6 +2,7 @@
 
 #include "tests/support/TempDir.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -216,6 +217,59 @@ TEST(IniFile, SavesGiveBackWhatWasReadExceptTheChangedValues)
         IniFile ini(t.dir() + name, false);
         ASSERT_TRUE(ini.UpdateFile());
         EXPECT_EQ(t.read(name), before) << name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+ino_t InodeOf(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A big file that only gains sections (a new page's pictures) is added to at its end, not
+// written anew; its bytes are those a whole save writes. Any other change, or a file whose
+// lines a save would not give back as they are, is written anew.
+TEST(IniFile, NewSectionsAreAddedAtTheEndWithTheBytesOfAWholeSave)
+{
+    TempDir t;
+    const std::string old = "\xEF\xBB\xBF; pictures\r\n[Page one]\r\na.png=1\r\n\r\n";
+    t.write("a.ini", old);
+    t.write("b.ini", old);
+    IniFile ini(t.dir() + "a.ini");
+    IniFile whole(t.dir() + "b.ini", false);  // every save a whole one
+    const ino_t before = InodeOf(t.dir() + "a.ini");
+    auto both = [&](const std::function<bool(IniFile&)>& change) {
+        ASSERT_TRUE(change(ini));
+        ASSERT_TRUE(change(whole) && whole.UpdateFile());
+        EXPECT_EQ(t.read("a.ini"), t.read("b.ini"));
+    };
+    both([](IniFile& f) { return f.WriteString("Page two", "b.png", "1"); });
+    both([](IniFile& f) {
+        IniFile::Batch batch(&f);
+        return f.WriteString("Page three", "c.png", "1") && f.WriteString("Page three", "d.png", "1") &&
+               f.WriteString("Page four", "e.png", "1") && batch.Commit();
+    });
+    EXPECT_EQ(InodeOf(t.dir() + "a.ini"), before);
+    EXPECT_EQ(t.read("a.ini").substr(0, old.size()), old);
+
+    both([](IniFile& f) { return f.WriteString("Page one", "f.png", "1"); });
+    EXPECT_NE(InodeOf(t.dir() + "a.ini"), before);
+    const ino_t rewritten = InodeOf(t.dir() + "a.ini");
+    both([](IniFile& f) { return f.WriteString("Page five", "g.png", "1"); });
+    EXPECT_EQ(InodeOf(t.dir() + "a.ini"), rewritten);
+    both([](IniFile& f) { return f.EraseSection("Page two") && f.WriteString("Page six", "h.png", "1"); });
+    EXPECT_NE(InodeOf(t.dir() + "a.ini"), rewritten);
+
+    // Bare line ends, or a last line without one, are written anew as CR LF lines.
+    for (const char* text : {"[Page one]\na.png=1\n", "[Page one]\r\na.png=1"}) {
+        t.write("c.ini", text);
+        IniFile lf(t.dir() + "c.ini");
+        ASSERT_TRUE(lf.WriteString("Page two", "b.png", "1"));
+        EXPECT_EQ(t.read("c.ini"), "[Page one]\r\na.png=1\r\n[Page two]\r\nb.png=1\r\n");
     }
 }
 
