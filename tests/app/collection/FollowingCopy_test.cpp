@@ -56,6 +56,7 @@ TEST(FollowingCopy, FollowsEveryChangeOfTheOriginalAsItHappens)
     step("a move to the end of the top level", [&] { tree.MoveNode(d, nullptr, Attach::LastSibling); });
     step("a move to the start of the top level", [&] { tree.MoveNode(b, nullptr, Attach::FirstSibling); });
     step("a move that is refused", [&] { EXPECT_FALSE(tree.MoveNode(d, d->Child(0), Attach::LastChild)); });
+    const std::uint64_t copyOfD = follower.CopyOf(d)->Serial();
     step("a delete with the subtree", [&] { tree.Delete(d); });
     step("the last child's delete", [&] { tree.Delete(b); });
 
@@ -63,7 +64,7 @@ TEST(FollowingCopy, FollowsEveryChangeOfTheOriginalAsItHappens)
     EXPECT_EQ(Mismatch(tree, copy, follower), "");
     EXPECT_EQ(follower.CopyOf(a)->Serial(), copyOfA);
     EXPECT_EQ(follower.CopyOf(c)->Serial(), copyOfC);
-    EXPECT_EQ(follower.CopyOf(d), nullptr);
+    EXPECT_EQ(copy.Find(copyOfD), nullptr);
 }
 
 // A tree filled anew (a load, told as one reset) is copied anew; following another tree copies
