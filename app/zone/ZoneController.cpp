@@ -78,6 +78,16 @@ ZoneEditor* ZoneController::EnsureEditorForm()
     return editor_.get();
 }
 
+bool ZoneController::PrepareEditorStep()
+{
+    if (exiting_ || savingStopped_)
+        return false;
+    if (!editor_)
+        return EnsureEditorForm() != nullptr;
+    editor_->Session().LoadTreeOnce();
+    return false;
+}
+
 ZoneEditor* ZoneController::RequireEditor()
 {
     ZoneEditor* editor = EnsureEditorForm();
