@@ -54,8 +54,8 @@ constexpr int kZoneX = 600, kZoneY = 300;
 constexpr std::pair<int, int> kInZone{615, 315};
 constexpr std::pair<int, int> kFirstRow{660, 333};
 constexpr std::pair<int, int> kOutside{100, 80};
-// The top of the tree panel's rows, on the screen: drawn once most of it is white and some of
-// it is text.
+// The top of the tree panel's rows, on the screen: drawn once a third of it is white (one row
+// may be highlighted) and some of it is text. What lies below the closed zone is no such thing.
 constexpr int kRowsLeft = kZoneX + 20, kRowsTop = kZoneY + 26, kRowsWidth = 150, kRowsHeight = 40;
 
 double Ms(Clock::time_point from, Clock::time_point to)
@@ -252,7 +252,7 @@ private:
 
     int ZoneWidth() const { return desktop_.Where(zone_).width; }
 
-    // The tree panel's first rows as the screen shows them: mostly white, with some text.
+    // The tree panel's first rows as the screen shows them: white in good part, with some text.
     bool RowsDrawn() const
     {
         XImage* image = XGetImage(desktop_.display(), desktop_.Root(), kRowsLeft, kRowsTop, kRowsWidth, kRowsHeight,
@@ -268,7 +268,7 @@ private:
                 dark += sum < 3 * 100;
             }
         XDestroyImage(image);
-        return white > kRowsWidth * kRowsHeight * 3 / 5 && dark > 10;
+        return white > kRowsWidth * kRowsHeight / 3 && dark > 10;
     }
 
     // The helper's drag begun, the pointer outside the zone.
