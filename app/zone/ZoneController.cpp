@@ -84,7 +84,9 @@ bool ZoneController::PrepareEditorStep()
         return false;
     if (!editor_)
         return EnsureEditorForm() != nullptr;
-    editor_->Session().LoadTreeOnce();
+    // What the first move of a drag does: the tree loaded, the zone's copy aimed at the editor's
+    // node (the zone's tree lays itself out for it while hidden).
+    CopyEditorTreeToZone(*editor_);
     return false;
 }
 
