@@ -8,7 +8,8 @@
 //  - the drop: the button released -> the new page written and the tree pair committed (the
 //    pair's commit marker removed after both files were renamed into place).
 // Each figure is given as min / median / max over the runs, with its ratio of 100,000 to 1,000
-// nodes. A smoke run starts the program once, at 1,000 nodes.
+// nodes. Each drag begins once the program is idle, as at a user's pace. A smoke run starts the
+// program once, at 1,000 nodes.
 #include "app/collection/CollectionTree.h"
 #include "app/collection/PageId.h"
 #include "app/collection/TreeFiles.h"
@@ -103,8 +104,7 @@ long CpuTicks(pid_t pid)
     return utime + stime;
 }
 
-// Waits until the program has used no CPU for half a second: what it does after its start is
-// done, as it is when a user's first drag comes.
+// Waits until the program has used no CPU for half a second.
 bool WaitIdle(pid_t pid, std::chrono::milliseconds timeout)
 {
     const auto end = Clock::now() + timeout;
@@ -179,8 +179,6 @@ public:
                 },
                 20s))
             throw std::runtime_error("the zone was not put at its place");
-        if (!WaitIdle(pid_, 60s))
-            throw std::runtime_error("the program did not settle after its start");
     }
     ~ProgramRun()
     {
@@ -274,6 +272,8 @@ private:
     // The helper's drag begun, the pointer outside the zone.
     void BeginDrag(DragSource& source)
     {
+        // A user's drag comes once the program has done what its start or the last drop began.
+        Expect(WaitIdle(pid_, 60s), "the program did not settle");
         Expect(WaitFor([&] { return source.Said("ready"); }, 10s, &source), "the drag helper did not start");
         int x = kOutside.first, y = kOutside.second;
         desktop_.PointerTo(x, y);
