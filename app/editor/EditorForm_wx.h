@@ -97,6 +97,8 @@ public:
     // forward; also works while the window is hidden and leaves it so.
     void FormShow();
     void ShowEditorForDrag();
+    // Whether the window has been shown in this run (and so placed where it was stored).
+    bool PlacementLoaded() const { return placementLoaded_; }
     void BringEditorToFront();
     // What the layout points at the page's picture folder: ImageList from the start; without
     // one the images panel stays hidden.

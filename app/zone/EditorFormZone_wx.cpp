@@ -84,7 +84,13 @@ public:
         if (form_)
             form_->Actions().RunClipboardPaste();
     }
-    bool SavePlacement() override { return form_ && SaveFormPlacement(kFormPosKey, form_.get()); }
+    bool SavePlacement() override
+    {
+        if (!form_)
+            return false;
+        // A window never shown in this run was never put at the stored place: that place stays.
+        return !form_->PlacementLoaded() || SaveFormPlacement(kFormPosKey, form_.get());
+    }
     void SetUnattended() override { boxes_.SetUnattended(); }
     void SetActionSink(std::function<void(ZoneAction, int, int)> sink) override
     {

@@ -535,6 +535,18 @@ void TPlinderDragZoneForm::OnFirstMap()
     mapHandler_ = 0;
     Safely([&] { controller_->FormShow(); });
     started_ = true;
+    PrepareEditor();
+}
+
+void TPlinderDragZoneForm::PrepareEditor()
+{
+    // Queued behind what the toolkit has to do first, the zone's first frame included.
+    CallAfter([this] {
+        bool more = false;
+        Safely([&] { more = controller_->PrepareEditorStep(); });
+        if (more)
+            PrepareEditor();
+    });
 }
 
 // ---- ZoneWindow ---------------------------------------------------------------------------

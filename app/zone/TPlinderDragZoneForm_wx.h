@@ -108,6 +108,8 @@ private:
 
     void OnActivateApp(wxActivateEvent& e);
     void OnFirstMap();
+    // The controller's editor preparation, a step at each turn of the event loop.
+    void PrepareEditor();
     void OnWindowMoved();
     ZonePoint WindowPosition() const;
     void BuildControls();

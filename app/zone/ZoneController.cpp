@@ -84,6 +84,18 @@ ZoneEditor* ZoneController::EnsureEditorForm()
     return editor_.get();
 }
 
+bool ZoneController::PrepareEditorStep()
+{
+    if (exiting_ || savingStopped_)
+        return false;
+    if (!editor_)
+        return EnsureEditorForm() != nullptr;
+    // What the first move of a drag does: the tree loaded, the zone's copy aimed at the editor's
+    // node (the zone's tree lays itself out for it while hidden).
+    CopyEditorTreeToZone(*editor_);
+    return false;
+}
+
 ZoneEditor* ZoneController::RequireEditor()
 {
     ZoneEditor* editor = EnsureEditorForm();

@@ -78,6 +78,11 @@ public:
     // The editor, made when needed; nullptr when it cannot be made (the user is told once).
     ZoneEditor* EnsureEditorForm();
     ZoneEditor* Editor() const { return editor_.get(); }
+    // Once the zone is shown: the editor made (hidden) and its tree loaded, which the zone's copy
+    // follows, one step per call, so the first drag of a run finds them made and the zone
+    // answers between the steps. True while a step is left. A drag or command that comes first
+    // makes what it needs itself.
+    bool PrepareEditorStep();
     // The zone's visibility from `showDragForm` (kept visible where no notification area exists).
     void ApplyZoneVisibility();
     CollectionTree& ZoneTree() { return zoneTree_; }

@@ -316,8 +316,11 @@ TEST_F(ProgramTest, AZoneWhoseLockAnotherStartTookTellsTheUserAndEndsWithoutWrit
 {
     program.WriteSmallCollection();
     program.dir().write("gleanhoard.ini", "[set]\r\nShowMainForm=1\r\nDragZoneTop=300\r\nDragZoneLeft=600\r\n");
-    pid_t first = StartFirst();
+    // A collection in use has its pictures folder, which the second zone's editor, made at its
+    // start, would make while the files are compared.
     const fs::path collection = program.dir().path() / "Collection";
+    fs::create_directories(collection / "!images");
+    pid_t first = StartFirst();
     // The editor has loaded the tree and finished copying it to the ".bak" pair.
     ASSERT_TRUE(WaitUntil(
         [&] { return fs::exists(collection / "tvdata.bak") && !fs::exists(collection / ".tvframe.bak.commit"); }, 20s));

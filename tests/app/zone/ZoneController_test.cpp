@@ -492,6 +492,57 @@ TEST_F(ZoneControllerTest, TheZonesCopyOfTheTreeFollowsTheCollectionsChanges)
     EXPECT_EQ(TreeShape(zone->ZoneTree()), "Renamed B -more A ");
 }
 
+// Once the zone is shown the editor is made, hidden, in one step and its tree loaded, with the
+// zone's copy of it, in the next: the first drag of a run finds both made. Nothing is prepared
+// once the program ends.
+TEST_F(ZoneControllerTest, ThePreparedEditorHoldsTheTreeAndTheZonesCopyBeforeTheFirstDrag)
+{
+    AddPage(nullptr, "A", "a", "a");
+    AddPage(nullptr, "B", "b", "b");
+    SaveTree();
+    tree.Clear();
+    tree.SetLoaded(false);  // as at the start: the tree is on disk only
+    Make();
+    EXPECT_TRUE(zone->PrepareEditorStep());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(tree.Loaded());
+    EXPECT_FALSE(zone->PrepareEditorStep());
+    EXPECT_TRUE(tree.Loaded());
+    EXPECT_EQ(TreeShape(zone->ZoneTree()), "A B ");
+    EXPECT_FALSE(editor->shown);
+    EXPECT_FALSE(zone->Expanded());
+    EXPECT_TRUE(dialogs.messages.empty());
+    const std::uint64_t copyOfA = zone->ZoneTree().NodeAt(0)->Serial();
+    zone->DragOver();
+    EXPECT_EQ(zone->ZoneTree().NodeAt(0)->Serial(), copyOfA);  // not copied again
+    EXPECT_EQ(clips->ClipTarget(), tree.NodeAt(0));
+
+    Make();
+    editor = nullptr;
+    zone->Exit1Click();
+    EXPECT_FALSE(zone->PrepareEditorStep());
+    EXPECT_EQ(editor, nullptr);
+}
+
+// A collection whose tree cannot be read is told once, when the editor is prepared, as it was
+// at the first drag; the drag tells nothing more and the tree is not saved over the files.
+TEST_F(ZoneControllerTest, AnUnreadableCollectionIsToldOnceWhenTheEditorIsPrepared)
+{
+    fs::create_directory(Dir() + "tvframe");
+    temp.write("Collection/tvdata", "a\r\n");
+    tree.SetLoaded(false);
+    Make();
+    while (zone->PrepareEditorStep()) {
+    }
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].find("could not be read"), std::string::npos) << dialogs.messages[0];
+    zone->DragOver();
+    zone->DropText("words");
+    EXPECT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_NE(dialogs.messages[1].find("is not saved"), std::string::npos) << dialogs.messages[1];
+    EXPECT_TRUE(fs::is_directory(Dir() + "tvframe"));
+}
+
 TEST_F(ZoneControllerTest, WhatTheStatusSaysAtTheDropIsWhatTheDropDoes)
 {
     AddPage(AddPage(nullptr, "A", "a", "a"), "B", "b", "b");
