@@ -9,7 +9,6 @@
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
-#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -94,23 +93,10 @@ std::optional<std::string> readAll(int fd)
     }
 }
 
-// The files a replacement put aside. Their last name is gone once the new pair is in place; the
-// disk space and cached pages of a big file are given back when it is closed, which takes a
-// while and waits for nothing of ours, so it is done on a thread of its own.
+// The files a replacement put aside, kept open to the end of it.
 struct OldFiles {
     UniqueFd first, second;
 };
-
-void ReleaseInBackground(OldFiles old)
-{
-    if (!old.first && !old.second)
-        return;
-    try {
-        std::thread([files = std::move(old)] {}).detach();
-    } catch (const std::system_error&) {
-        // No thread to spare: they are closed here.
-    }
-}
 
 }  // namespace
 
@@ -123,7 +109,7 @@ bool ReplaceFilePair(const std::string& dir, const FilePairNames& names, const s
 namespace {
 
 // The old files stay open to the end of a replacement: the first can be put back from it should
-// the second rename fail, and the space of both is given back off this thread (OldFiles).
+// the second rename fail.
 bool openOldFiles(const PairPaths& p, OldFiles& old, std::string* error)
 {
     if (pathExists(p.first)) {
@@ -226,7 +212,6 @@ bool ReplaceFilePair(const std::string& dir, const FilePairNames& names, const F
     const int err = errno;
     removeFile(p.marker);
     step("done");
-    ReleaseInBackground(std::move(old));
     return flushed || fail(error, "cannot flush " + dir, err);
 }
 
