@@ -721,10 +721,10 @@ void TPlinderDragZoneForm::BringApplicationToFront()
 
 void TPlinderDragZoneForm::SendCtrlC() { ql::SendCtrlC(); }
 
-bool TPlinderDragZoneForm::ShowSaveHomepage(const ClipHandOver& handOver)
+SaveHomepageEnd TPlinderDragZoneForm::ShowSaveHomepage(const ClipHandOver& handOver)
 {
     ZoneEditor* editor = controller_->Editor();
-    return editor && addUrlPageForm_->ShowFor(handOver, editor->Session(), editor->Clips());
+    return editor ? addUrlPageForm_->ShowFor(handOver, editor->Session(), editor->Clips()) : SaveHomepageEnd::Failed;
 }
 
 void TPlinderDragZoneForm::ShowOptions() { setForm_->ShowModal(); }

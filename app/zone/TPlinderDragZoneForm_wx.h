@@ -91,7 +91,7 @@ public:
     bool ApplicationActive() const override;
     void BringApplicationToFront() override;
     void SendCtrlC() override;
-    bool ShowSaveHomepage(const ClipHandOver& handOver) override;
+    SaveHomepageEnd ShowSaveHomepage(const ClipHandOver& handOver) override;
     void ShowOptions() override;
     void ShowAbout() override;
     void Terminate() override;

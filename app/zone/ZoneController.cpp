@@ -506,17 +506,22 @@ void ZoneController::ShowSaveHomepage()
     struct Closed {
         ZoneController& zone;
         ClipHandOver& clip;
-        bool saved = false;
+        SaveHomepageEnd end = SaveHomepageEnd::Cancelled;
         ~Closed()
         {
             zone.dialogOpen_ = false;
             zone.showing_ = nullptr;
             // An exit closed the dialog, or the box of its failed save, before the user had
-            // answered: the clip waits for the next start. Otherwise the user has decided.
-            if (zone.exiting_ && !saved)
+            // answered: the clip waits for the next start. A save that failed (the user was told
+            // why) leaves the clip first in line for another try. Otherwise the user has decided.
+            if (zone.exiting_ && end != SaveHomepageEnd::Saved) {
                 zone.KeepForNextStart(clip, true);
-            else
+            } else if (end == SaveHomepageEnd::Failed) {
+                zone.pendingBytes_ += clip.Text.size();
+                zone.pending_.push_front(std::move(clip));
+            } else {
                 ForgetKeptClip(clip);
+            }
             // Hand-overs that came while the dialog was open get theirs now, one after another.
             if (!zone.pending_.empty())
                 zone.ScheduleAction(ZoneAction::SaveHomepage, kActionIntervalMs, 1);
@@ -524,7 +529,7 @@ void ZoneController::ShowSaveHomepage()
     } closed{*this, h};
     showing_ = &h;
     window_.BringApplicationToFront();
-    closed.saved = window_.ShowSaveHomepage(h);
+    closed.end = window_.ShowSaveHomepage(h);
 }
 
 void ZoneController::Timer1Timer()

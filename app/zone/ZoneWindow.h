@@ -48,9 +48,8 @@ public:
     virtual void BringApplicationToFront() = 0;
     virtual void SendCtrlC() = 0;
 
-    // Modal dialogs; each returns when it has closed. Save homepage: true when the clip was
-    // saved.
-    virtual bool ShowSaveHomepage(const ClipHandOver& handOver) = 0;
+    // Modal dialogs; each returns when it has closed.
+    virtual SaveHomepageEnd ShowSaveHomepage(const ClipHandOver& handOver) = 0;
     virtual void ShowOptions() = 0;
     virtual void ShowAbout() = 0;
 

@@ -80,7 +80,7 @@ void SoakRun::Probe()
 
 // Confirms the first Save homepage dialog shown with Return and waits for it to go; the clips now
 // in the collection's pages are kept for good. While the disk fails the save cannot be done: the
-// user must be told so, and the dialog stays with its clip for another try.
+// user must be told so, and the clip is offered again for another try.
 void SoakRun::Answer()
 {
     const Window dialog = FindMappedWindow(Display(), pid_, "Save homepage");
@@ -88,10 +88,9 @@ void SoakRun::Answer()
         return;
     PressKeyIn(dialog, "Return");
     if (!disk_.empty()) {
-        if (!AnswerFailureBox("the save of a clip"))
-            return;
-        if (FindMappedWindow(Display(), pid_, "Save homepage") != dialog)
-            Fail("Save homepage closed although its save failed");
+        if (AnswerFailureBox("the save of a clip") &&
+            !WaitUntil([&] { return FindMappedWindow(Display(), pid_, "Save homepage") != 0; }, 3s))
+            Fail("a clip whose save failed was not offered again");
         return;
     }
     if (!WaitUntil([&] { return FindMappedWindow(Display(), pid_, "Save homepage") != dialog; }, 5s))

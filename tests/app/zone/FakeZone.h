@@ -61,7 +61,7 @@ struct FakeZoneWindow : ZoneWindow {
     std::vector<std::string> log;
     std::function<void(const ClipHandOver&)> onSaveHomepage;
     bool terminated = false;
-    bool saveHomepageSaves = true;  // what the dialog's end reports
+    SaveHomepageEnd saveHomepageEnds = SaveHomepageEnd::Saved;  // how the dialog ends
 
     ZoneSize ScreenSize() const override { return screen; }
     ZonePoint Position() const override { return position; }
@@ -86,12 +86,12 @@ struct FakeZoneWindow : ZoneWindow {
     bool ApplicationActive() const override { return appActive; }
     void BringApplicationToFront() override { log.push_back("front"); }
     void SendCtrlC() override { ++ctrlC; }
-    bool ShowSaveHomepage(const ClipHandOver& h) override
+    SaveHomepageEnd ShowSaveHomepage(const ClipHandOver& h) override
     {
         log.push_back("save homepage " + h.File + "|" + h.Url + "|" + h.Title + "|" + h.Text);
         if (onSaveHomepage)
             onSaveHomepage(h);
-        return saveHomepageSaves;
+        return saveHomepageEnds;
     }
     void ShowOptions() override { log.push_back("options"); }
     void ShowAbout() override { log.push_back("about"); }

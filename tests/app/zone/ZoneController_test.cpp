@@ -109,7 +109,7 @@ TEST_F(ZoneControllerTest, ClipsWaitingAtAnExitAreOfferedByTheNextStart)
             return;
         zone->HandOver(temp.dir() + "b.html\r\nhttp://b/\r\nB");
         zone->HandOver(temp.dir() + "c.html\r\nhttp://c/\r\nC");
-        zoneWindow.saveHomepageSaves = false;  // the exit closes it unanswered
+        zoneWindow.saveHomepageEnds = SaveHomepageEnd::Cancelled;  // the exit closes it unanswered
         zone->Exit1Click(ZoneController::ExitBy::Outside);
     };
     zone->HandOver(temp.dir() + "a.html\r\nhttp://a/\r\nA");
@@ -121,7 +121,7 @@ TEST_F(ZoneControllerTest, ClipsWaitingAtAnExitAreOfferedByTheNextStart)
 
     zoneWindow.log.clear();
     zoneWindow.onSaveHomepage = nullptr;
-    zoneWindow.saveHomepageSaves = true;
+    zoneWindow.saveHomepageEnds = SaveHomepageEnd::Saved;
     Make();
     zone->FormShow();
     timer.Advance(1000);
@@ -133,6 +133,28 @@ TEST_F(ZoneControllerTest, ClipsWaitingAtAnExitAreOfferedByTheNextStart)
                                                "save homepage " + temp.dir() + "b.html|http://b/|B|b.html\r\n",
                                                "save homepage " + temp.dir() + "c.html|http://c/|C|c.html\r\n"}));
     EXPECT_TRUE(fs::is_empty(temp.dir() + kKeptClipsFolder));
+}
+
+// The dialog closes before its save runs: a save that fails (a full disk; the user was told why)
+// must not take the clip with it, which the sender was told was taken. It is offered again, before
+// the clips that came after it; one the user cancels goes.
+TEST_F(ZoneControllerTest, AClipWhoseSaveFailedIsOfferedAgainFirstAndACancelledOneGoes)
+{
+    Make();
+    for (const char* name : {"a.html", "b.html"})
+        temp.write(name, name);
+    std::vector<std::string> dialogs;
+    zoneWindow.onSaveHomepage = [&](const ClipHandOver& h) {
+        dialogs.push_back(h.Title);
+        zoneWindow.saveHomepageEnds = dialogs.size() == 1   ? SaveHomepageEnd::Failed
+                                      : dialogs.size() == 2 ? SaveHomepageEnd::Cancelled
+                                                            : SaveHomepageEnd::Saved;
+    };
+    zone->HandOver(temp.dir() + "a.html\r\nu\r\nA");
+    zone->HandOver(temp.dir() + "b.html\r\nu\r\nB");
+    timer.Advance(1000);
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"A", "A", "B"}));
+    EXPECT_TRUE(zone->PendingHandOvers().empty());
 }
 
 TEST_F(ZoneControllerTest, AHandOverDuringTheDialogOpensItsOwnDialogAfterTheFirstCloses)
