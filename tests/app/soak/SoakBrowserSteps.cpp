@@ -111,9 +111,11 @@ void SoakRun::BrowserDrag()
 
 void SoakRun::DragFromBrowser()
 {
+    if (DialogsInTheWay())
+        return;
     const Window zone = desk_.Zone();
-    if (pid_ <= 0 || !zone || desk_.Dialog("Save homepage") || desk_.Box()) {
-        log_ << "     skipped: a dialog is open\n";
+    if (!zone || desk_.Box()) {
+        log_ << "     skipped: a box is open\n";
         return;
     }
     const int which = std::uniform_int_distribution<int>(0, browsers_->Count() - 1)(random_);

@@ -14,12 +14,8 @@ using namespace std::chrono_literals;
 // and the keys).
 bool SoakRun::EditorReady()
 {
-    // A clip taken and not yet saved shows its dialog a moment after its answer.
-    const bool waiting = std::any_of(taken_.begin(), taken_.end(), [&](const auto& m) { return !stored_.count(m); });
-    if (WaitUntil([&] { return desk_.Dialog("Save homepage") != 0; }, waiting ? 2s : 0s)) {
-        log_ << "     skipped: Save homepage waits\n";
+    if (DialogsInTheWay())
         return false;
-    }
     // A clip kept by an earlier exit is offered a moment after a restart, and a start on a failing
     // disk tells what it could not save: their dialogs take the click.
     if (desk_.ShowEditor())
@@ -27,6 +23,26 @@ bool SoakRun::EditorReady()
     if (!CameFirst())
         Fail("a click on the zone did not show the editor");
     return false;
+}
+
+// Whether Save homepage dialogs wait, in the way of the editor and the zone (their modal loop
+// takes the pointer and the keys): the step is skipped then, or, now and then, the user answers
+// them all first, as Drain does. A clip taken and not yet saved shows its dialog a moment after
+// its answer.
+bool SoakRun::DialogsInTheWay()
+{
+    const bool waiting = std::any_of(taken_.begin(), taken_.end(), [&](const auto& m) { return !stored_.count(m); });
+    const auto shown = [&] { return desk_.Dialog("Save homepage") != 0; };
+    if (!WaitUntil(shown, waiting ? 2s : 0s))
+        return false;
+    if (!disk_.empty() || !std::bernoulli_distribution(0.4)(random_)) {
+        log_ << "     skipped: Save homepage waits\n";
+        return true;
+    }
+    log_ << "     every Save homepage answered first\n";
+    for (int rounds = 0; rounds < 20 && failure_.empty() && WaitUntil(shown, 1500ms); ++rounds)
+        Answer();
+    return !failure_.empty() || shown();
 }
 
 // Whether a dialog the step did not ask for showed first and holds the pointer and the keys: a

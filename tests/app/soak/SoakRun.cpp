@@ -73,6 +73,7 @@ bool SoakRun::Walk(int steps, SoakClock::time_point until)
     for (step_ = 1; step_ <= steps && SoakClock::now() < until; ++step_) {
         const StepKind& kind = Pick(random_, browsers_ && browsers_->Any());
         log_ << "  " << step_ << ": " << kind.name << '\n';
+        ++kinds_[kind.name];
         AnswerStrayBoxes();
         if (failure_.empty())
             Do(kind.step);
@@ -92,8 +93,16 @@ bool SoakRun::Walk(int steps, SoakClock::time_point until)
         Drain();
     } else  // what the screen showed when it broke
         SaveArtifact(GrabScreen(wxRect(0, 0, DisplayWidth(Display(), 0), DisplayHeight(Display(), 0))),
-                     "soak-failure.png");
+                     "soak-failure-" + std::to_string(seed_) + ".png");
     return failure_.empty();
+}
+
+std::string SoakRun::Kinds() const
+{
+    std::string kinds;
+    for (const auto& [name, count] : kinds_)
+        kinds += (kinds.empty() ? "" : ", ") + std::to_string(count) + " " + name;
+    return kinds;
 }
 
 std::string SoakRun::Failure() const

@@ -73,6 +73,7 @@ public:
     bool Walk(int steps, SoakClock::time_point until);
     std::string Failure() const;
     int Steps() const { return failure_.empty() ? step_ - 1 : step_; }
+    std::string Kinds() const;  // how many steps of each kind were walked
 
 private:
     // The driver: SoakRun.cpp.
@@ -94,6 +95,7 @@ private:
 
     // The editor, through its window: SoakEditorSteps.cpp.
     bool EditorReady();
+    bool DialogsInTheWay();
     bool CameFirst();
     std::string NewMarker(char kind);
     void AddNode(bool fromZone);
@@ -156,6 +158,7 @@ private:
     int programRun_ = 0;   // the program's start among all the starts, for its log
     FileStamps session_;   // the session's folders before the program's first start
     std::ostringstream log_;
+    std::map<std::string, int> kinds_;
     std::string failure_;
 };
 

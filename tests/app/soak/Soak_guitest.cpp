@@ -46,7 +46,7 @@ TEST(Soak, SeededSequencesKeepEveryClipTheSendersWereToldWasTaken)
         const auto until = SoakClock::now() + std::chrono::minutes(minutes && *minutes ? std::atoi(minutes) : 5);
         SoakRun run(static_cast<unsigned>(std::strtoul(seed, nullptr, 10)), &browsers);
         EXPECT_TRUE(run.Walk(1 << 30, until)) << run.Failure();
-        std::printf("soak: seed %s, %d steps\n", seed, run.Steps());
+        std::printf("soak: seed %s, %d steps (%s)\n", seed, run.Steps(), run.Kinds().c_str());
         return;
     }
     const auto seeds = FixedSeeds();
@@ -56,6 +56,7 @@ TEST(Soak, SeededSequencesKeepEveryClipTheSendersWereToldWasTaken)
         SoakRun run(s, &browsers);
         EXPECT_TRUE(run.Walk(count, SoakClock::now() + 60s)) << run.Failure();
         steps += run.Steps();
+        std::printf("soak: seed %u, %d steps (%s)\n", s, run.Steps(), run.Kinds().c_str());
     }
     std::printf("soak: %zu seeds, %d steps\n", seeds.size(), steps);
 }
