@@ -157,19 +157,30 @@ void SoakRun::DragFromBrowser()
     drag.Drop();
     if (!WaitUntil([&] { return desktop.Where(zone).width < 100; }, 5s))
         return Broke(drag, "the zone stayed open after a drop");
+    // On the bar the clip goes into the open page, as if typed there, and is saved with it.
+    if (target == Target::Bar && !disk_.empty()) {
+        typed_.insert(page.marker);
+        return;
+    }
     if (!disk_.empty()) {
         AnswerFailureBox("a drop");
         return;
     }
     std::string into;  // the page the clip went to
-    if (!WaitUntil(
-            [&] {
-                for (const auto& [file, markers] : MarkersByPage())
-                    if (markers.count(page.marker))
-                        into = file;
-                return !into.empty();
-            },
-            10s))
+    const bool stored = WaitUntil(
+        [&] {
+            for (const auto& [file, markers] : MarkersByPage())
+                if (markers.count(page.marker))
+                    into = file;
+            return !into.empty();
+        },
+        target == Target::Bar ? 3s : 10s);
+    if (!stored && target == Target::Bar) {
+        typed_.insert(page.marker);
+        log_ << "     " << page.marker << " waits in the open page for its save\n";
+        return;
+    }
+    if (!stored)
         return Broke(drag, "the clip " + page.marker + " dropped on " + kTargetNames[static_cast<int>(target)] +
                                " is in no page");
     stored_.insert(page.marker);

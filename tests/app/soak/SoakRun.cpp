@@ -169,9 +169,11 @@ void SoakRun::Do(Step step)
 void SoakRun::End(int signal, bool restart)
 {
     Signal(pid_, signal);
-    const int status = program_.Wait(pid_, signal == SIGTERM ? kExitBudget : 5s);
+    // A little longer than the budget, for the program's own deadline to say it was missed.
+    const int status = program_.Wait(pid_, kExitBudget + 2s);
     if (signal == SIGTERM && status != 0)
-        Fail("SIGTERM ended the program with status " + std::to_string(status));
+        Fail("SIGTERM ended the program with status " + std::to_string(status) + " (-1: still running); its log:\n" +
+             ProgramLog());
     pid_ = 0;
     CheckTreePair();
     NoteStoredClips();
