@@ -80,7 +80,16 @@ public:
         const ScreenRect r = Client(Editor());
         ClickAt(spot.fromRight ? r.x + r.width - spot.x : r.x + spot.x, r.y + spot.y);
     }
-    void ClickRow(int row) { Click(Spot{kFirstRow.x, kFirstRow.y + row * kRowHeight}); }
+    // Clicks a row of the tree, counted from its first node: the tree is scrolled to its top
+    // first with the wheel (it scrolls to the node it opens).
+    void ClickRow(int row)
+    {
+        const ScreenRect r = Client(Editor());
+        input_.MoveTo(r.x + kFirstRow.x, r.y + kFirstRow.y + kRowHeight);
+        for (int i = 0; i < 20; ++i)
+            input_.Click(4);
+        Click(Spot{kFirstRow.x, kFirstRow.y + row * kRowHeight});
+    }
 
     // The zone's menu, opened with a right click on its picture; `item` counted from 1 without
     // the separators.

@@ -208,8 +208,9 @@ void SoakRun::Type()
     const wxImage before = desk_.Page();
     const std::string marker = NewMarker('t');
     desk_.Input().Type(" " + marker + " ");
-    // Only what the view showed counts as typed: a page still loading may take no keys.
-    if (!WaitUntil([&] { return desk_.PageChanged(before); }, 3s)) {
+    // Only what the view showed counts as typed: a page still loading may take no keys, and a
+    // dialog that came meanwhile took them.
+    if (!WaitUntil([&] { return desk_.PageChanged(before); }, 3s) || CameFirst()) {
         log_ << "     typing into the " << (edit ? "Edit" : "Source") << " view showed nothing\n";
         return;
     }
