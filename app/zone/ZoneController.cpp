@@ -479,11 +479,8 @@ std::int64_t ZoneController::HandOver(const std::string& text)
         reply = HandOverReply::ClipTooLarge;
     if (reply != HandOverReply::Taken)
         return static_cast<std::int64_t>(reply);
-    if (ZoneEditor* editor = EnsureEditorForm())
-        Guarded([&] {
-            editor->FormShow();
-            return true;
-        });
+    // The editor is shown when the clip's dialog is, not here: what showing it may bring up (a
+    // box of its tree's load) would hold the sender's answer for as long as it stays open.
     ScheduleAction(ZoneAction::SaveHomepage, kActionIntervalMs, 1);
     return static_cast<std::int64_t>(HandOverReply::Taken);
 }
@@ -497,7 +494,16 @@ void ZoneController::ScheduleAction(ZoneAction action, int intervalMs, int ticks
 
 void ZoneController::ShowSaveHomepage()
 {
-    if (exiting_ || dialogOpen_ || pending_.empty() || !RequireEditor())
+    ZoneEditor* editor = nullptr;
+    if (exiting_ || dialogOpen_ || pending_.empty() || !(editor = RequireEditor()))
+        return;
+    dialogOpen_ = true;  // a box of the editor's showing lets the timer run meanwhile
+    Guarded([&] {
+        editor->FormShow();
+        return true;
+    });
+    dialogOpen_ = false;
+    if (exiting_ || pending_.empty())
         return;
     ClipHandOver h = std::move(pending_.front());
     pending_.pop_front();

@@ -73,6 +73,21 @@ TEST_F(ZoneControllerTest, TwoHandOversWithin100MsOpenADialogEachWithTheirTextAs
     EXPECT_GE(editor->formShows, 1);
 }
 
+// Showing the editor may bring up a box (its tree's load could not write the copies of the tree,
+// on a full disk): in the hand-over's handler that box held the sender's answer for as long as it
+// stayed open. The editor is shown when the clip's dialog is.
+TEST_F(ZoneControllerTest, AHandOverIsAnsweredBeforeTheEditorIsShownForItsDialog)
+{
+    Make();
+    temp.write("a.html", "a");
+    EXPECT_EQ(zone->HandOver(temp.dir() + "a.html\r\nu\r\nA"), static_cast<std::int64_t>(HandOverReply::Taken));
+    EXPECT_TRUE(editor == nullptr || editor->formShows == 0);
+    timer.Advance(200);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->formShows, 1);
+    EXPECT_EQ(zoneWindow.log.back(), "save homepage " + temp.dir() + "a.html|u|A|a\r\n");
+}
+
 // Clips wait up to a count and a size; past either the sender hears Busy. A clip that finds
 // none waiting is taken whatever its size, and room made by a dialog is room again.
 TEST_F(ZoneControllerTest, HandOversPastTheQueuesBoundsAreRefusedAsBusy)
