@@ -192,9 +192,12 @@ void SoakRun::Drain()
 {
     DiskMend();
     for (int rounds = 0; rounds < 40 && failure_.empty(); ++rounds) {
-        if (!WaitUntil([&] { return FindMappedWindow(Display(), pid_, "Save homepage") != 0; }, 1500ms))
+        // A box of a save that failed before the mend may stand in front of a dialog.
+        AnswerStrayBoxes();
+        if (!WaitUntil([&] { return desk_.Box() || FindMappedWindow(Display(), pid_, "Save homepage"); }, 1500ms))
             break;
-        Answer();
+        if (!desk_.Box())
+            Answer();
     }
     End(SIGTERM, false);
     for (const std::string& marker : taken_)
