@@ -106,8 +106,7 @@ void TAddUrlPageForm::BindEvents(wxButton* SpeedButton1, wxButton* SpeedButton2)
     Button1->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         // The dialog closes first; the save runs after.
         CloseWith(wxID_OK);
-        savePressed_ = true;
-        saved_ = Button1Click();
+        end_ = Button1Click() ? SaveHomepageEnd::Saved : SaveHomepageEnd::Failed;
         Discard();
     });
     Bind(
@@ -151,9 +150,9 @@ void TAddUrlPageForm::Prepare(const ClipHandOver& handOver, PageSession& session
     UpdateSaveButton();
 }
 
-bool TAddUrlPageForm::ShowFor(const ClipHandOver& handOver, PageSession& session, ClipIntake& clips)
+SaveHomepageEnd TAddUrlPageForm::ShowFor(const ClipHandOver& handOver, PageSession& session, ClipIntake& clips)
 {
-    saved_ = savePressed_ = false;
+    end_ = SaveHomepageEnd::Cancelled;
     Prepare(handOver, session, clips);
     // The title is what the user edits first; Enter there saves.
     TitleEdit->SetFocus();
@@ -163,7 +162,7 @@ bool TAddUrlPageForm::ShowFor(const ClipHandOver& handOver, PageSession& session
     CentreOnScreenFramed(this, kDesignedSize);
     ShowModal();
     Discard();
-    return saved_;
+    return end_;
 }
 
 void TAddUrlPageForm::CloseWith(int result)

@@ -26,11 +26,9 @@ public:
     TAddUrlPageForm(wxWindow* parent, EditorDialogs& dialogs);
     ~TAddUrlPageForm() override;
 
-    // Fills the dialog for the hand-over and shows it modally; returns when it has closed:
-    // true when the clip was saved.
-    bool ShowFor(const ClipHandOver& handOver, PageSession& session, ClipIntake& clips);
-    // Whether the last ShowFor ended by Save (saved or not) rather than by Cancel or a close.
-    bool SavePressed() const { return savePressed_; }
+    // Fills the dialog for the hand-over and shows it modally; returns how it ended once it has
+    // closed.
+    SaveHomepageEnd ShowFor(const ClipHandOver& handOver, PageSession& session, ClipIntake& clips);
     // The same without the modal loop (tests drive the open dialog through its controls).
     void Prepare(const ClipHandOver& handOver, PageSession& session, ClipIntake& clips);
 
@@ -57,9 +55,8 @@ private:
     EditorDialogs& dialogs_;
     std::unique_ptr<SaveHomepage> logic_;
     std::unique_ptr<TreeMirror> mirror_;
-    bool saved_ = false;  // by the last Save
-    bool savePressed_ = false;
-    PausedHints hints_;  // the speed buttons' hints wait for the hint pause
+    SaveHomepageEnd end_ = SaveHomepageEnd::Cancelled;  // how the dialog shown last ended
+    PausedHints hints_;                                 // the speed buttons' hints wait for the hint pause
 };
 
 }  // namespace ql

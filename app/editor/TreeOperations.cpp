@@ -222,22 +222,22 @@ bool TreeOperations::TVEdited(TreeNode* node, const std::string& text)
     if (newId == oldId)
         return true;
 
-    if (IsValidPageId(oldId)) {
-        const std::string oldFile = PageFileName(CollectionDir(), oldId);
+    // The page gets its new name beside the old one, which goes only once a saved tree names the
+    // new one: a tree save that fails (a full disk) leaves the tree on disk naming a page that is
+    // there, whatever ends the program next.
+    std::string oldFile;
+    if (IsValidPageId(oldId) && FileExists(PageFileName(CollectionDir(), oldId))) {
+        oldFile = PageFileName(CollectionDir(), oldId);
         const std::string newFile = PageFileName(CollectionDir(), newId);
-        if (FileExists(oldFile)) {
-            std::error_code ec;
-            fs::rename(oldFile, newFile, ec);
-            if (ec) {
-                // The old file stays until its copy is complete.
-                std::optional<std::string> bytes = ReadFileBytes(oldFile, kMaxPageBytes);
-                std::string error = bytes ? std::string() : "cannot read " + oldFile;
-                if (!bytes || !WriteFileAtomic(newFile, *bytes, &error)) {
-                    tree.SetText(node, oldText);
-                    session_.ReportSaveFailure(error);
-                    return false;
-                }
-                fs::remove(oldFile, ec);
+        std::error_code ec;
+        fs::create_hard_link(oldFile, newFile, ec);
+        if (ec) {
+            std::optional<std::string> bytes = ReadFileBytes(oldFile, kMaxPageBytes);
+            std::string error = bytes ? std::string() : "cannot read " + oldFile;
+            if (!bytes || !WriteFileAtomic(newFile, *bytes, &error)) {
+                tree.SetText(node, oldText);
+                session_.ReportSaveFailure(error);
+                return false;
             }
         }
     }
@@ -252,7 +252,10 @@ bool TreeOperations::TVEdited(TreeNode* node, const std::string& text)
             session_.ReportSaveFailure();
     }
     session_.NotePageRenamed(oldId, newId);
-    session_.SaveTree();
+    if (session_.SaveTreeFiles(tree) == TreeSave::Saved && !oldFile.empty()) {
+        std::error_code ec;
+        fs::remove(oldFile, ec);
+    }
     return true;
 }
 

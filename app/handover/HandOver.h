@@ -21,6 +21,10 @@ struct ClipHandOver {
     std::string Kept;  // its file in the kept clips' folder ("" while it has none)
 };
 
+// How a clip's Save homepage dialog ended: saved, closed without a save, or its save failed (the
+// user was told why), which leaves the clip for another try.
+enum class SaveHomepageEnd { Saved, Cancelled, Failed };
+
 // Arguments 1 to 3 (the program path not included) joined with CR LF; further ones are left out,
 // and line breaks inside an argument become blanks.
 std::string HandOverText(const std::vector<std::string>& args);

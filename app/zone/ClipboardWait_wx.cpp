@@ -24,11 +24,10 @@ std::uint64_t ClipboardWait::Changes()
 {
     // The toolkit hears of every new owner, other programs' too.
     if (!handler_)
-        handler_ = g_signal_connect(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "owner-change",
-                                    G_CALLBACK(+[](GtkClipboard*, GdkEvent*, gpointer self) {
-                                        ++static_cast<ClipboardWait*>(self)->changes_;
-                                    }),
-                                    this);
+        handler_ = g_signal_connect(
+            gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "owner-change",
+            G_CALLBACK(+[](GtkClipboard*, GdkEvent*, gpointer self) { ++static_cast<ClipboardWait*>(self)->changes_; }),
+            this);
     return changes_;
 }
 

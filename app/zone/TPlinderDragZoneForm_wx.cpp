@@ -737,11 +737,7 @@ void TPlinderDragZoneForm::SendCtrlC() { ql::SendCtrlC(); }
 SaveHomepageEnd TPlinderDragZoneForm::ShowSaveHomepage(const ClipHandOver& handOver)
 {
     ZoneEditor* editor = controller_->Editor();
-    if (!editor)
-        return SaveHomepageEnd::NotSaved;
-    if (addUrlPageForm_->ShowFor(handOver, editor->Session(), editor->Clips()))
-        return SaveHomepageEnd::Saved;
-    return addUrlPageForm_->SavePressed() ? SaveHomepageEnd::NotSaved : SaveHomepageEnd::Cancelled;
+    return editor ? addUrlPageForm_->ShowFor(handOver, editor->Session(), editor->Clips()) : SaveHomepageEnd::Failed;
 }
 
 void TPlinderDragZoneForm::ShowOptions() { setForm_->ShowModal(); }

@@ -472,11 +472,8 @@ std::int64_t ZoneController::HandOver(const std::string& text)
         reply = HandOverReply::ClipTooLarge;
     if (reply != HandOverReply::Taken)
         return static_cast<std::int64_t>(reply);
-    if (ZoneEditor* editor = EnsureEditorForm())
-        Guarded([&] {
-            editor->FormShow();
-            return true;
-        });
+    // The editor is shown when the clip's dialog is, not here: what showing it may bring up (a
+    // box of its tree's load) would hold the sender's answer for as long as it stays open.
     ScheduleAction(ZoneAction::SaveHomepage, kActionIntervalMs, 1);
     return static_cast<std::int64_t>(HandOverReply::Taken);
 }
@@ -490,7 +487,16 @@ void ZoneController::ScheduleAction(ZoneAction action, int intervalMs, int ticks
 
 void ZoneController::ShowSaveHomepage()
 {
-    if (exiting_ || dialogOpen_ || pending_.empty() || !RequireEditor())
+    ZoneEditor* editor = nullptr;
+    if (exiting_ || dialogOpen_ || pending_.empty() || !(editor = RequireEditor()))
+        return;
+    dialogOpen_ = true;  // a box of the editor's showing lets the timer run meanwhile
+    Guarded([&] {
+        editor->FormShow();
+        return true;
+    });
+    dialogOpen_ = false;
+    if (exiting_ || pending_.empty())
         return;
     ClipHandOver h = std::move(pending_.front());
     pending_.pop_front();
@@ -499,17 +505,22 @@ void ZoneController::ShowSaveHomepage()
     struct Closed {
         ZoneController& zone;
         ClipHandOver& clip;
-        SaveHomepageEnd end = SaveHomepageEnd::NotSaved;
+        SaveHomepageEnd end = SaveHomepageEnd::Failed;
         ~Closed()
         {
             zone.dialogOpen_ = false;
             // The clip's file goes once the clip is in the collection or the user discarded it.
-            // A save that failed, or an exit that closed the dialog or the box of its failed
-            // save, leaves it for the next start.
-            if (end == SaveHomepageEnd::Saved || (end == SaveHomepageEnd::Cancelled && !zone.exiting_))
+            // An exit that closed the dialog, or the box of its failed save, leaves it for the
+            // next start; a save that failed while the program runs (the user was told why)
+            // offers the clip again, first in line.
+            if (end == SaveHomepageEnd::Saved || (end == SaveHomepageEnd::Cancelled && !zone.exiting_)) {
                 ForgetKeptClip(clip);
-            else
+            } else if (zone.exiting_) {
                 TellKeptForNextStart(clip);
+            } else {
+                zone.pendingBytes_ += clip.Text.size();
+                zone.pending_.push_front(std::move(clip));
+            }
             // Hand-overs that came while the dialog was open get theirs now, one after another.
             if (!zone.pending_.empty())
                 zone.ScheduleAction(ZoneAction::SaveHomepage, kActionIntervalMs, 1);

@@ -20,10 +20,6 @@ struct ZoneTreeHit {
     bool inBar = false;        // inside the " Save information" bar
 };
 
-// How a Save homepage dialog ended: the clip stored in the collection; closed without Save (by
-// the user, or by an exit); Save pressed but the clip not stored.
-enum class SaveHomepageEnd { Saved, Cancelled, NotSaved };
-
 class ZoneWindow {
 public:
     virtual ~ZoneWindow() = default;

@@ -11,6 +11,7 @@ DuringWait DecideDuringWait(WaitEventKind kind)
     case WaitEventKind::Scroll:
     case WaitEventKind::Touch:
     case WaitEventKind::CloseRequest:
+    case WaitEventKind::Timer:
         return DuringWait::HoldBack;
     case WaitEventKind::Idle:
         return DuringWait::Skip;

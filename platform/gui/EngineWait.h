@@ -19,6 +19,7 @@ enum class WaitEventKind {
     Touch,
     CloseRequest,  // the window's close button
     Idle,          // the toolkit's idle and update-UI passes
+    Timer,         // one of our timers: its handler would run in the middle of the caller
     Other,         // drawing, focus, configuration, the engine's own traffic
 };
 

@@ -3,8 +3,10 @@
 #include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/eventfilter.h>
+#include <wx/timer.h>
 
 #include <memory>
+#include <set>
 
 namespace ql::web {
 
@@ -39,6 +41,8 @@ WaitEventKind KindOf(GdkEventType type)
 
 WaitEventKind KindOf(wxEventType type)
 {
+    if (type == wxEVT_TIMER)
+        return WaitEventKind::Timer;
     return type == wxEVT_IDLE || type == wxEVT_UPDATE_UI ? WaitEventKind::Idle : WaitEventKind::Other;
 }
 
@@ -47,17 +51,33 @@ struct FreeGdkEvent {
 };
 using HeldEvent = std::unique_ptr<GdkEvent, FreeGdkEvent>;
 
-struct SkipIdle : wxEventFilter {
+// wx's own events during a wait: idle passes are skipped; a timer's tick is queued to its owner,
+// whose queued events wait with the others until the hold ends (a handler of ours run now could
+// open a modal dialog inside the wait, whose input would be held as long as the dialog is open,
+// with every queued call, a hand-over's answer among them). One tick a timer is enough.
+struct DuringWaitFilter : wxEventFilter {
     int FilterEvent(wxEvent& event) override
     {
-        return DecideDuringWait(KindOf(event.GetEventType())) == DuringWait::Skip ? Event_Ignore : Event_Skip;
+        switch (DecideDuringWait(KindOf(event.GetEventType()))) {
+        case DuringWait::Skip:
+            return Event_Ignore;
+        case DuringWait::HoldBack:
+            if (auto& tick = static_cast<wxTimerEvent&>(event); heldTimers.insert(&tick.GetTimer()).second)
+                if (wxEvtHandler* owner = tick.GetTimer().GetOwner())
+                    owner->QueueEvent(tick.Clone());
+            return Event_Ignore;
+        case DuringWait::HandOn:
+            break;
+        }
+        return Event_Skip;
     }
+    std::set<const wxTimer*> heldTimers;  // those with a tick queued during this hold
 };
 
 // The toolkit's event handler is one per process; so is the hold over it (GUI thread only).
 struct ProcessHold {
     EventHold<HeldEvent> hold;
-    SkipIdle filter;
+    DuringWaitFilter filter;
 };
 
 ProcessHold& TheHold()
@@ -102,6 +122,7 @@ public:
             return;
         gdk_event_handler_set(&PassOn, nullptr, nullptr);
         wxEvtHandler::RemoveFilter(&p.filter);
+        p.filter.heldTimers.clear();
         if (wxTheApp)
             wxTheApp->ResumeProcessingOfPendingEvents();
         for (HeldEvent& e : p.hold.Release())

@@ -144,6 +144,36 @@ public:
         XFlush(display_);
     }
 
+    // The window the window manager has active, or 0.
+    ::Window Active() const
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        ::Window active = 0;
+        if (XGetWindowProperty(display_, Root(), XInternAtom(display_, "_NET_ACTIVE_WINDOW", False), 0, 1, False,
+                               XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+            data && format == 32 && count == 1)
+            active = *reinterpret_cast<unsigned long*>(data);
+        if (data)
+            XFree(data);
+        return active;
+    }
+    // Asks the window manager to activate the window, as a click on its task bar entry does.
+    void Activate(::Window w) const
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 2;  // from a pager: the manager does as asked
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XFlush(display_);
+    }
+
     ::Window SelectionOwner(const char* selection) const
     {
         return XGetSelectionOwner(display_, XInternAtom(display_, selection, False));

@@ -8,7 +8,8 @@
 //                    creat); default "write".
 //   QL_FAULT_ERRNO   the error: EIO, ENOSPC, EROFS, EACCES, EDQUOT, EFBIG or a number; default EIO.
 //   QL_FAULT_SWITCH  optional file: faults only while it exists, so a test can make the disk
-//                    fail for a while and mend it again while the program runs.
+//                    fail for a while and mend it again while the program runs. When it holds
+//                    an error's name (as QL_FAULT_ERRNO takes it), the calls fail with that one.
 // Calls that do not match go on unchanged. The library links nothing of the program's and can
 // be preloaded into any program a test starts.
 // Both names of each call are defined here, so the headers must not map one onto the other.
@@ -21,26 +22,49 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
 
-int FaultErrno()
+int ErrnoNamed(std::string_view name)
 {
-    const char* e = std::getenv("QL_FAULT_ERRNO");
-    if (!e || !*e)
-        return EIO;
-    const std::string_view name(e);
     for (const auto& [n, v] : {std::pair{"EIO", EIO}, std::pair{"ENOSPC", ENOSPC}, std::pair{"EROFS", EROFS},
                                std::pair{"EACCES", EACCES}, std::pair{"EDQUOT", EDQUOT}, std::pair{"EFBIG", EFBIG}})
         if (name == n)
             return v;
-    const int number = std::atoi(e);
+    const int number = std::atoi(std::string(name).c_str());
     return number > 0 ? number : EIO;
+}
+
+// The error the switch file names, or 0. Read with the system calls themselves: the library's
+// own open would look at the switch again.
+int SwitchErrno(const char* on)
+{
+    char text[16] = {};
+    const int fd = static_cast<int>(::syscall(SYS_openat, AT_FDCWD, on, O_RDONLY | O_CLOEXEC));
+    if (fd < 0)
+        return 0;
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    std::string_view name(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+    while (!name.empty() && (name.back() == '\n' || name.back() == ' '))
+        name.remove_suffix(1);
+    return name.empty() ? 0 : ErrnoNamed(name);
+}
+
+int FaultErrno()
+{
+    if (const char* on = std::getenv("QL_FAULT_SWITCH"); on && *on)
+        if (const int named = SwitchErrno(on))
+            return named;
+    const char* e = std::getenv("QL_FAULT_ERRNO");
+    return e && *e ? ErrnoNamed(e) : EIO;
 }
 
 bool CallChosen(std::string_view call)

@@ -94,9 +94,9 @@ int ProgramFolder::Wait(pid_t pid, std::chrono::milliseconds timeout)
     return -1;
 }
 
-std::string ProgramFolder::Stderr() const
+std::string ProgramFolder::Stderr(int run) const
 {
-    std::ifstream in(temp_.dir() + "stderr-" + std::to_string(run_) + ".txt", std::ios::binary);
+    std::ifstream in(temp_.dir() + "stderr-" + std::to_string(run) + ".txt", std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();

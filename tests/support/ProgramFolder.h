@@ -32,7 +32,9 @@ public:
                 const std::string& cwd = {});
     // Waits for the process to end: its exit status, or -1 after the timeout.
     int Wait(pid_t pid, std::chrono::milliseconds timeout);
-    std::string Stderr() const;
+    std::string Stderr() const { return Stderr(run_); }  // of the last start
+    std::string Stderr(int run) const;                   // of the run-th start, from 1
+    int Runs() const { return run_; }
     // Waits until the zone listens for hand-overs.
     bool WaitListening(std::chrono::milliseconds timeout) const;
 

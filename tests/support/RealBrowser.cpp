@@ -63,8 +63,12 @@ bool RealBrowser::Installed(Kind kind) { return ::access(kind == Kind::Chromium 
 RealBrowser::RealBrowser(Kind kind, const std::string& home, const std::string& url) : kind_(kind), home_(home)
 {
     SpawnOptions options;
-    options.env = {"HOME=" + home, "XDG_CONFIG_HOME=" + home + ".config", "XDG_CACHE_HOME=" + home + ".cache",
-                   "XDG_DATA_HOME=" + home + ".local/share", "MOZ_CRASHREPORTER_DISABLE=1"};
+    options.env = {"HOME=" + home,
+                   "XDG_CONFIG_HOME=" + home + ".config",
+                   "XDG_CACHE_HOME=" + home + ".cache",
+                   "XDG_DATA_HOME=" + home + ".local/share",
+                   "TMPDIR=" + home + "tmp",
+                   "MOZ_CRASHREPORTER_DISABLE=1"};
     options.stdoutFile = options.stderrFile = home + "browser.log";
     options.ownGroup = true;
     std::vector<std::string> argv;
@@ -89,7 +93,7 @@ RealBrowser::RealBrowser(Kind kind, const std::string& home, const std::string& 
         WriteFile(fs::path(home) / kFirefoxProfile / "user.js", kFirefoxPrefs);
         argv = {kFirefox, "--no-remote", "--profile", home + kFirefoxProfile, "--width", "900", "--height", "700", url};
     }
-    fs::create_directories(home);
+    fs::create_directories(home + "tmp");  // its sockets and temporary files stay in its home too
     pid_ = Spawn(argv, options);
 }
 

@@ -207,6 +207,26 @@ TEST_F(TreeOperationsTest, ARenameThatCannotMoveThePageKeepsNodeAndPage)
     EXPECT_EQ(a->PageId(), "Old");
 }
 
+// On a full disk the page gets its new name, but the tree cannot be saved (the user is told): the
+// tree on disk still names the old page, which must still be there whatever ends the program next.
+TEST_F(TreeOperationsTest, ARenameWhoseTreeCannotBeSavedLeavesTheOldPageTheSavedTreeNames)
+{
+    TreeNode* a = AddPage(nullptr, "Old", "Old", "page");
+    window.SelectNode(a);
+    session->SaveTree();
+    ASSERT_EQ(TreeData(), "Old\r\n");
+    {
+        test::ScopedFileSizeLimit full(1);
+        ASSERT_TRUE(ops.TVEdited(a, "New"));
+    }
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(TreeData(), "Old\r\n");
+    EXPECT_EQ(Page("Old"), "page");
+    EXPECT_EQ(Page("New"), "page");
+    session->SaveTree();  // the disk mended
+    EXPECT_EQ(TreeData(), "New\r\n");
+}
+
 // Records that move with a rename or go with a deletion but cannot be saved: the failure is told.
 TEST_F(TreeOperationsTest, PictureRecordsThatCannotBeSavedAreReported)
 {

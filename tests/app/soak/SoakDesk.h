@@ -35,9 +35,11 @@ public:
     SoakDesk(Display* display, std::function<void()> turn) : display_(display), turn_(std::move(turn)) {}
     void Attach(pid_t pid) { pid_ = pid; }
 
-    // The editor's client window when it is shown (the zone has the same title but is narrow).
-    Window Editor() const { return Find(true); }
-    Window Zone() const { return Find(false); }
+    // The editor's client window when it is shown (the zone has the same title but is narrow, and
+    // the program's message boxes too, which are dialogs).
+    Window Editor() const { return Find(Kind::Editor); }
+    Window Zone() const { return Find(Kind::Zone); }
+    Window Box() const { return Find(Kind::Box); }
     Window Dialog(const std::string& title) const { return FindMappedWindow(display_, pid_, title); }
     Window WaitDialog(const std::string& title) const
     {
@@ -78,7 +80,16 @@ public:
         const ScreenRect r = Client(Editor());
         ClickAt(spot.fromRight ? r.x + r.width - spot.x : r.x + spot.x, r.y + spot.y);
     }
-    void ClickRow(int row) { Click(Spot{kFirstRow.x, kFirstRow.y + row * kRowHeight}); }
+    // Clicks a row of the tree, counted from its first node: the tree is scrolled to its top
+    // first with the wheel (it scrolls to the node it opens).
+    void ClickRow(int row)
+    {
+        const ScreenRect r = Client(Editor());
+        input_.MoveTo(r.x + kFirstRow.x, r.y + kFirstRow.y + kRowHeight);
+        for (int i = 0; i < 20; ++i)
+            input_.Click(4);
+        Click(Spot{kFirstRow.x, kFirstRow.y + row * kRowHeight});
+    }
 
     // The zone's menu, opened with a right click on its picture; `item` counted from 1 without
     // the separators.
@@ -153,12 +164,34 @@ private:
         return count;
     }
 
-    Window Find(bool editor) const
+    enum class Kind { Editor, Zone, Box };
+    Window Find(Kind kind) const
     {
         const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
-        return FindBelow(DefaultRootWindow(display_), pidAtom, editor, 2);
+        return FindBelow(DefaultRootWindow(display_), pidAtom, kind, 2);
     }
-    Window FindBelow(Window parent, Atom pidAtom, bool editor, int depth) const
+    bool IsDialog(Window window) const
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const Atom dialog = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+        bool found = false;
+        if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False), 0, 8, False,
+                               XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+            data && format == 32)
+            for (unsigned long i = 0; i < count && !found; ++i)
+                found = reinterpret_cast<unsigned long*>(data)[i] == dialog;
+        if (data)
+            XFree(data);
+        return found;
+    }
+    Kind KindOf(Window window, const XWindowAttributes& a) const
+    {
+        return IsDialog(window) ? Kind::Box : a.width > 400 ? Kind::Editor : Kind::Zone;
+    }
+    Window FindBelow(Window parent, Atom pidAtom, Kind kind, int depth) const
     {
         Window root = 0, up = 0, *children = nullptr, found = 0;
         unsigned int n = 0;
@@ -169,12 +202,12 @@ private:
             char* name = nullptr;
             if (MappedWindowOf(display_, children[i], pidAtom, pid_) && XFetchName(display_, children[i], &name) &&
                 name && std::string(name) == "Quillory" && XGetWindowAttributes(display_, children[i], &a) &&
-                (a.width > 400) == editor)
+                KindOf(children[i], a) == kind)
                 found = children[i];
             if (name)
                 XFree(name);
             if (!found && depth > 0)
-                found = FindBelow(children[i], pidAtom, editor, depth - 1);
+                found = FindBelow(children[i], pidAtom, kind, depth - 1);
         }
         if (children)
             XFree(children);

@@ -30,7 +30,7 @@
 #include <signal.h>
 
 // Last: the X11 headers' macros clash with names in other headers.
-#include "tests/support/DesktopWindows.h"
+#include "tests/support/BrowserDrag.h"
 #include "tests/support/ProgramWindows.h"
 
 namespace ql::test {
@@ -41,11 +41,6 @@ using namespace std::chrono_literals;
 using Kind = RealBrowser::Kind;
 
 const std::string kText = "Grüße aus Köln – naïve café, Ærø, Łódź";
-constexpr int kBarHeight = 22;  // the zone's " Save information" bar, above its tree
-// The band of the tree its rows are read in, from the zone's left, and where the pointer rests
-// on a node and on its child, right of that band.
-constexpr int kRowsFrom = 28, kRowsTo = 46;
-constexpr int kOnNode = 70, kOnChild = 90;
 
 std::string ReadFile(const fs::path& path)
 {
@@ -187,8 +182,6 @@ protected:
                                               "DragCreateNew=1\r\nDragIncludeImage=1\r\nDragHideAfterSave=0\r\n");
     }
 
-    void TearDown() override { desktop.Button(false); }  // a failed drag must not hold the button for the next
-
     // The program, with the browser's home, so that it finds the browser's cache.
     void StartProgram()
     {
@@ -222,49 +215,9 @@ protected:
         return page;
     }
 
-    // Glides the pointer from (x, y) to `to` in steps the programs see one by one.
-    void Glide(int& x, int& y, int toX, int toY)
-    {
-        const int fromX = x, fromY = y;
-        for (int i = 1; i <= 10; ++i) {
-            x = fromX + (toX - fromX) * i / 10;
-            y = fromY + (toY - fromY) * i / 10;
-            desktop.PointerTo(x, y);
-            std::this_thread::sleep_for(15ms);
-        }
-    }
-    // Rests the pointer at (x, y), moving it by a pixel now and then as a hand does, until
-    // `done` holds.
-    bool RestUntil(int x, int y, std::chrono::milliseconds timeout, const std::function<bool()>& done)
-    {
-        int wiggle = 0;
-        return Within(
-            timeout,
-            [&] {
-                desktop.PointerTo(x + (++wiggle % 2), y);
-                return done();
-            },
-            40ms);
-    }
-
-    // The rows of the zone's open tree, read from the screen.
-    std::vector<ScreenRow> TreeRows()
-    {
-        const Box z = desktop.Where(zone);
-        const Box tree{z.x, z.y + kBarHeight + 2, z.width, z.height - kBarHeight - 2};
-        // Sampled just above the status line, far from the rows and from the drag image.
-        const unsigned long background = PixelAt(desktop, z.x + z.width - 8, z.y + z.height - 30);
-        // Read in the column of the top-level icons and the children's branch lines, left of
-        // where the pointer rests: the drag image, which hangs from the pointer above it or
-        // below it to the right, stays out of it.
-        return RowsOnScreen(desktop, tree, z.x + kRowsFrom, z.x + kRowsTo, background, 2);
-    }
-    // The zone's status line, at its bottom.
-    Box StatusLine()
-    {
-        const Box z = desktop.Where(zone);
-        return Box{z.x + 1, z.y + z.height - 20, z.width - 2, 18};
-    }
+    // The rows of the zone's open tree and its status line, read from the screen.
+    std::vector<ScreenRow> TreeRows() { return OpenZone{desktop, desktop.Where(zone)}.TreeRows(); }
+    std::string StatusLook() { return OpenZone{desktop, desktop.Where(zone)}.StatusLook(); }
     // Reads the rows into `rows`; true once the same rows were read twice in a row, so that a
     // tree still being drawn is not taken for the tree.
     bool Settled(std::vector<ScreenRow>& rows)
@@ -287,9 +240,9 @@ protected:
     }
 
     // Waits for `done` with the pointer at rest; a failure leaves a screenshot behind.
-    bool Step(int x, int y, std::chrono::milliseconds timeout, const char* what, const std::function<bool()>& done)
+    bool Step(BrowserDrag& drag, std::chrono::milliseconds timeout, const char* what, const std::function<bool()>& done)
     {
-        if (RestUntil(x, y, timeout, done))
+        if (drag.RestUntil(timeout, done))
             return true;
         SaveScreen(desktop, NameOf(GetParam()) + "-" + what);
         return false;
@@ -300,61 +253,43 @@ protected:
     // left of the pointer and the status line far below it, out of the drag image's way.
     // `onTheWay`, when given, leads the drag somewhere first, from where it has started.
     void DragIntoTheTree(::Window page, std::size_t parent, std::size_t rows,
-                         const std::function<void(int& x, int& y)>& onTheWay = {})
+                         const std::function<void(BrowserDrag&)>& onTheWay = {})
     {
         const Box p = desktop.Where(page);
-        int x = 0, y = 0;
-        // A busy browser starts its drag late: it owns the drag's selection once it has. Now
-        // and then a browser takes the press for a click, as it may a hand's: then the drag
-        // is tried again, as a user would.
-        const Atom dragSelection = XInternAtom(desktop.display(), "XdndSelection", False);
-        const auto dragging = [&] { return XGetSelectionOwner(desktop.display(), dragSelection) != None; };
-        bool started = false;
-        for (int attempt = 0; attempt < 3 && !started; ++attempt) {
-            if (attempt > 0) {
-                std::printf("%s: no drag from the press, tried again\n", NameOf(GetParam()).c_str());
-                desktop.Button(false);
-                std::this_thread::sleep_for(300ms);
-            }
-            x = p.x + 40, y = p.y + p.height - 32;  // on the selection's last line
-            desktop.PointerTo(x, y);
-            std::this_thread::sleep_for(50ms);
-            desktop.Button(true);
-            Glide(x, y, x + 40, y - 10);
-            started = RestUntil(x, y, 4s, dragging);
-        }
+        BrowserDrag drag(desktop);
+        const bool started = drag.Start(p.x + 40, p.y + p.height - 32);  // on the selection's last line
         if (!started)
             SaveScreen(desktop, NameOf(GetParam()) + "-drag-start");
         ASSERT_TRUE(started) << "no drag started";
         if (onTheWay) {
-            ASSERT_NO_FATAL_FAILURE(onTheWay(x, y));
+            ASSERT_NO_FATAL_FAILURE(onTheWay(drag));
         }
         const Box picture = desktop.Where(zone);
-        Glide(x, y, picture.x + picture.width / 2, picture.y + picture.height / 2);
-        ASSERT_TRUE(Step(x, y, 10s, "zone-opening", [&] { return desktop.Where(zone).width > 100; }))
+        drag.Glide(picture.x + picture.width / 2, picture.y + picture.height / 2);
+        ASSERT_TRUE(Step(drag, 10s, "zone-opening", [&] { return desktop.Where(zone).width > 100; }))
             << "the zone did not open";
         // The tree fills at the next move; it is read with the pointer well below its rows.
         const Box open = desktop.Where(zone);
-        Glide(x, y, open.x + 100, open.y + open.height / 2);
+        drag.Glide(open.x + 100, open.y + open.height / 2);
         std::vector<ScreenRow> shown;
-        ASSERT_TRUE(Step(x, y, 5s, "tree-rows", [&] { return Settled(shown) && shown.size() >= rows; }))
+        ASSERT_TRUE(Step(drag, 5s, "tree-rows", [&] { return Settled(shown) && shown.size() >= rows; }))
             << shown.size();
-        Glide(x, y, open.x + kOnNode, shown[parent].Centre());
+        drag.Glide(open.x + OpenZone::kOnNode, shown[parent].Centre());
         const std::size_t below = shown.size() - parent - 1;
         ASSERT_TRUE(
-            Step(x, y, 6s, "node-opening", [&] { return RowsBelow(TreeRows(), shown[parent].bottom + 1) > below; }))
-            << "the node did not open: the pointer at " << y << ", the rows at " << Tops(shown);
-        ASSERT_TRUE(Step(x, y, 5s, "tree-rows-opened", [&] { return Settled(shown); }));
-        const auto child = std::find_if(shown.begin(), shown.end(), [&](const ScreenRow& r) { return r.top > y + 1; });
+            Step(drag, 6s, "node-opening", [&] { return RowsBelow(TreeRows(), shown[parent].bottom + 1) > below; }))
+            << "the node did not open: the pointer at " << drag.Y() << ", the rows at " << Tops(shown);
+        ASSERT_TRUE(Step(drag, 5s, "tree-rows-opened", [&] { return Settled(shown); }));
+        const auto child = std::find_if(shown.begin(), shown.end(),
+                                        [&](const ScreenRow& r) { return r.top > drag.Y() + 1; });
         if (child == shown.end())
             SaveScreen(desktop, NameOf(GetParam()) + "-child");
-        ASSERT_NE(child, shown.end()) << "no row below the pointer at " << y << ", the rows at " << Tops(shown);
-        const std::string parentStatus = LookOf(desktop, StatusLine());
-        Glide(x, y, open.x + kOnChild, child->Centre());
+        ASSERT_NE(child, shown.end()) << "no row below the pointer at " << drag.Y() << ", the rows at " << Tops(shown);
+        const std::string parentStatus = StatusLook();
+        drag.Glide(open.x + OpenZone::kOnChild, child->Centre());
         // Once the status names another node, the zone has taken the child as the target.
-        ASSERT_TRUE(Step(x, y, 5s, "target", [&] { return LookOf(desktop, StatusLine()) != parentStatus; }))
-            << "no target";
-        desktop.Button(false);
+        ASSERT_TRUE(Step(drag, 5s, "target", [&] { return StatusLook() != parentStatus; })) << "no target";
+        drag.Drop();
         EXPECT_TRUE(Within(5s, [&] { return desktop.Where(zone).width < 100; })) << "the zone stayed open";
     }
 
@@ -466,24 +401,6 @@ INSTANTIATE_TEST_SUITE_P(RealBrowsers, ZoneBrowserTest,
                                            Peers{Kind::Chromium, false}, Peers{Kind::Firefox, false}),
                          [](const ::testing::TestParamInfo<Peers>& info) { return NameOf(info.param); });
 
-// The window the window manager has active.
-::Window ActiveWindow(const Desktop& desktop)
-{
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    ::Window active = 0;
-    if (XGetWindowProperty(desktop.display(), desktop.Root(),
-                           XInternAtom(desktop.display(), "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW, &type,
-                           &format, &count, &after, &data) == Success &&
-        data && format == 32 && count == 1)
-        active = *reinterpret_cast<unsigned long*>(data);
-    if (data)
-        XFree(data);
-    return active;
-}
-
 // The clipboard's text as its owner gives it ("" when it gives none within seconds).
 std::string ClipboardText(const Desktop& desktop)
 {
@@ -551,13 +468,13 @@ TEST_P(EditorCrossingTest, ADragAcrossTheEditorsTreeOntoTheZoneIsStoredAndLeaves
         const std::vector<::Window> all = desktop.Stacking();
         return std::find(all.begin(), all.end(), upper) > std::find(all.begin(), all.end(), lower);
     };
-    ASSERT_NO_FATAL_FAILURE(DragIntoTheTree(page, 1, 2, [&](int& x, int& y) {
-        ASSERT_EQ(ActiveWindow(desktop), page);
+    ASSERT_NO_FATAL_FAILURE(DragIntoTheTree(page, 1, 2, [&](BrowserDrag& drag) {
+        ASSERT_EQ(desktop.Active(), page);
         const Box e = desktop.Where(editor);
-        Glide(x, y, e.x + 50, e.y + e.height * 2 / 3);  // on the tree, below its nodes
-        EXPECT_TRUE(Step(x, y, 5s, "editor-raised", [&] { return above(editor, page); }))
+        drag.Glide(e.x + 50, e.y + e.height * 2 / 3);  // on the tree, below its nodes
+        EXPECT_TRUE(Step(drag, 5s, "editor-raised", [&] { return above(editor, page); }))
             << "the editor stayed below the browser";
-        EXPECT_EQ(ActiveWindow(desktop), page) << "the editor was activated";
+        EXPECT_EQ(desktop.Active(), page) << "the editor was activated";
     }));
     std::string id;
     const std::string clip = DroppedPage("\tSources", &id, false);
@@ -592,7 +509,7 @@ TEST_P(DeferredCopyTest, ADropWithoutUnicodeStoresWhatTheBrowserCopies)
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     const ::Window page = PageWindow(browser);
     ASSERT_NE(page, 0u);
-    ASSERT_TRUE(Within(10s, [&] { return ActiveWindow(desktop) == page; })) << "the browser is not in front";
+    ASSERT_TRUE(Within(10s, [&] { return desktop.Active() == page; })) << "the browser is not in front";
     // The browser's own clipboard window, learnt from a copy of the test's; then the clipboard
     // is the test's, which answers nobody.
     Display* d = desktop.display();

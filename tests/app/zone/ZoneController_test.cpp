@@ -73,6 +73,21 @@ TEST_F(ZoneControllerTest, TwoHandOversWithin100MsOpenADialogEachWithTheirTextAs
     EXPECT_GE(editor->formShows, 1);
 }
 
+// Showing the editor may bring up a box (its tree's load could not write the copies of the tree,
+// on a full disk): in the hand-over's handler that box held the sender's answer for as long as it
+// stayed open. The editor is shown when the clip's dialog is.
+TEST_F(ZoneControllerTest, AHandOverIsAnsweredBeforeTheEditorIsShownForItsDialog)
+{
+    Make();
+    temp.write("a.html", "a");
+    EXPECT_EQ(zone->HandOver(temp.dir() + "a.html\r\nu\r\nA"), static_cast<std::int64_t>(HandOverReply::Taken));
+    EXPECT_TRUE(editor == nullptr || editor->formShows == 0);
+    timer.Advance(200);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->formShows, 1);
+    EXPECT_EQ(zoneWindow.log.back(), "save homepage " + temp.dir() + "a.html|u|A|a\r\n");
+}
+
 // Clips wait up to a count and a size; past either the sender hears Busy. A clip that finds
 // none waiting is taken whatever its size, and room made by a dialog is room again.
 TEST_F(ZoneControllerTest, HandOversPastTheQueuesBoundsAreRefusedAsBusy)
@@ -114,20 +129,22 @@ TEST_F(ZoneControllerTest, AHandOverThatCannotBeKeptOnDiskIsRefused)
 // A clip is kept from its "taken" on: a program killed with clips waiting (here: dropped without
 // an exit) offers them at the next start, before a hand-over that comes before the zone is shown,
 // each once and in the order taken. A clip's file goes once it is stored or discarded; one whose
-// save failed waits on, and an exit in its dialog writes it no second time.
+// save failed is offered again at once, and an exit in its dialog writes it no second time.
 TEST_F(ZoneControllerTest, ClipsTakenOutlastAKillAndAreOfferedOnceInTheOrderTaken)
 {
     Make();
-    for (const char* name : {"a.html", "b.html", "c.html", "d.html"})
+    for (const char* name : {"a.html", "b.html", "c.html", "d.html", "e.html"})
         temp.write(name, name);
     for (const char* name : {"a", "b", "c"})
         EXPECT_EQ(zone->HandOver(temp.dir() + name + ".html\r\nhttp://x/\r\n" + name), 0);
     Make();  // killed
     EXPECT_EQ(zone->HandOver(temp.dir() + "d.html\r\nhttp://x/\r\nd"), 0);
+    bool cFailed = false;
     zoneWindow.onSaveHomepage = [&](const ClipHandOver& h) {
-        zoneWindow.saveHomepageEnd = h.Title == "b"   ? SaveHomepageEnd::Cancelled
-                                     : h.Title == "c" ? SaveHomepageEnd::NotSaved
-                                                      : SaveHomepageEnd::Saved;
+        const bool fail = h.Title == "c" && !std::exchange(cFailed, true);
+        zoneWindow.saveHomepageEnd = h.Title == "b" ? SaveHomepageEnd::Cancelled
+                                     : fail         ? SaveHomepageEnd::Failed
+                                                    : SaveHomepageEnd::Saved;
     };
     const auto shownTitles = [&] {
         std::string titles;
@@ -138,19 +155,22 @@ TEST_F(ZoneControllerTest, ClipsTakenOutlastAKillAndAreOfferedOnceInTheOrderTake
     };
     zone->FormShow();
     timer.Advance(2000);
-    EXPECT_EQ(shownTitles(), "abcd");
+    EXPECT_EQ(shownTitles(), "abccd");
+    EXPECT_TRUE(fs::is_empty(temp.dir() + kKeptClipsFolder));
+
+    EXPECT_EQ(zone->HandOver(temp.dir() + "e.html\r\nhttp://x/\r\ne"), 0);
+    Make();  // killed
     zoneWindow.log.clear();
     zoneWindow.onSaveHomepage = [&](const ClipHandOver&) {
         zoneWindow.saveHomepageEnd = SaveHomepageEnd::Cancelled;  // closed by the exit
         zone->Exit1Click(ZoneController::ExitBy::Outside);
     };
-    Make();
     zone->FormShow();
     timer.Advance(1000);
-    EXPECT_EQ(shownTitles(), "c");
+    EXPECT_EQ(shownTitles(), "e");
     Make();
     ASSERT_EQ(zone->PendingHandOvers().size(), 1u);
-    EXPECT_EQ(zone->PendingHandOvers().front().Text, "c.html\r\n");
+    EXPECT_EQ(zone->PendingHandOvers().front().Text, "e.html\r\n");
 }
 
 // An exit keeps the clips still waiting, and the one whose dialog it closed unsaved, for the
@@ -190,6 +210,28 @@ TEST_F(ZoneControllerTest, ClipsWaitingAtAnExitAreOfferedByTheNextStart)
                                                "save homepage " + temp.dir() + "b.html|http://b/|B|b.html\r\n",
                                                "save homepage " + temp.dir() + "c.html|http://c/|C|c.html\r\n"}));
     EXPECT_TRUE(fs::is_empty(temp.dir() + kKeptClipsFolder));
+}
+
+// The dialog closes before its save runs: a save that fails (a full disk; the user was told why)
+// must not take the clip with it, which the sender was told was taken. It is offered again, before
+// the clips that came after it; one the user cancels goes.
+TEST_F(ZoneControllerTest, AClipWhoseSaveFailedIsOfferedAgainFirstAndACancelledOneGoes)
+{
+    Make();
+    for (const char* name : {"a.html", "b.html"})
+        temp.write(name, name);
+    std::vector<std::string> dialogs;
+    zoneWindow.onSaveHomepage = [&](const ClipHandOver& h) {
+        dialogs.push_back(h.Title);
+        zoneWindow.saveHomepageEnd = dialogs.size() == 1   ? SaveHomepageEnd::Failed
+                                     : dialogs.size() == 2 ? SaveHomepageEnd::Cancelled
+                                                           : SaveHomepageEnd::Saved;
+    };
+    zone->HandOver(temp.dir() + "a.html\r\nu\r\nA");
+    zone->HandOver(temp.dir() + "b.html\r\nu\r\nB");
+    timer.Advance(1000);
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"A", "A", "B"}));
+    EXPECT_TRUE(zone->PendingHandOvers().empty());
 }
 
 TEST_F(ZoneControllerTest, AHandOverDuringTheDialogOpensItsOwnDialogAfterTheFirstCloses)

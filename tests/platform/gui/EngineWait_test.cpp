@@ -6,10 +6,10 @@
 namespace ql::web {
 namespace {
 
-TEST(EngineWait, UserInputAndTheCloseButtonAreHeldIdleIsSkippedTheRestGoesOn)
+TEST(EngineWait, UserInputTheCloseButtonAndOurTimersAreHeldIdleIsSkippedTheRestGoesOn)
 {
     for (WaitEventKind input : {WaitEventKind::Key, WaitEventKind::Button, WaitEventKind::Motion, WaitEventKind::Scroll,
-                                WaitEventKind::Touch, WaitEventKind::CloseRequest})
+                                WaitEventKind::Touch, WaitEventKind::CloseRequest, WaitEventKind::Timer})
         EXPECT_EQ(DecideDuringWait(input), DuringWait::HoldBack) << static_cast<int>(input);
     EXPECT_EQ(DecideDuringWait(WaitEventKind::Idle), DuringWait::Skip);
     // Drawing and the engine's own traffic: without them the answer never comes.

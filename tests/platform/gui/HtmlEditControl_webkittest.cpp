@@ -14,6 +14,7 @@
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/stopwatch.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <regex>
@@ -400,6 +401,21 @@ TEST_F(HtmlEditControlTest, AClickDuringAScriptReachesItsWindowOnlyOnceTheScript
     ASSERT_TRUE(edit->Engine().RunScript(BusyScript(400), result));
     EXPECT_EQ(*clicks, 0);
     EXPECT_TRUE(test::PumpUntil([&] { return *clicks == 1; }, 5000));
+}
+
+// A timer of ours whose handler ran inside the wait could open a modal dialog there, which would
+// get no input and leave every queued call unanswered for as long as it is open.
+TEST_F(HtmlEditControlTest, ATimerThatFiresDuringAScriptTicksOnceTheScriptAnswered)
+{
+    Load("timer.html", "<html><body><p>t</p></body></html>");
+    wxTimer once;
+    int ticks = 0;
+    once.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++ticks; });
+    once.StartOnce(30);
+    std::string result;
+    ASSERT_TRUE(edit->Engine().RunScript(BusyScript(400), result));
+    EXPECT_EQ(ticks, 0);
+    EXPECT_TRUE(test::PumpUntil([&] { return ticks == 1; }));
 }
 
 TEST_F(HtmlEditControlTest, ControlDestroyedDuringAScriptEndsTheCallAndLeavesAnEngineThatFailsAtOnce)
