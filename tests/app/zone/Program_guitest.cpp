@@ -596,7 +596,7 @@ TEST_F(ProgramTest, AnExitDuringTheBoxOfAFailedClipSaveKeepsTheClipForTheNextSta
     program.WriteSmallCollection();
     program.dir().write("clip.html", "<p>" + std::string(300 * 1024, 'c') + "</p>");
     const std::string failing = program.dir().dir() + "disk-fails";
-    pid_t pid = StartFirst({"LD_PRELOAD=" QL_FAULTS_LIBRARY, "QL_FAULT_PATH=*/..tvframe.new*", "QL_FAULT_CALLS=write",
+    pid_t pid = StartFirst({"LD_PRELOAD=" QL_FAULTS_LIBRARY, "QL_FAULT_PATH=*/.tvframe.new*", "QL_FAULT_CALLS=write",
                             "QL_FAULT_ERRNO=EIO", "QL_FAULT_SWITCH=" + failing});
     pid_t second = program.Start({program.dir().dir() + "clip.html", "http://example.org/", "A clip"});
     EXPECT_EQ(program.Wait(second, 10s), 0) << program.Stderr();
