@@ -2,6 +2,7 @@
 // opens it, and saving under the chosen node writes the page and the tree files.
 #include "app/dialogs/TAddUrlPageForm_wx.h"
 #include "app/zone/TPlinderDragZoneForm_wx.h"
+#include "foundation/VekCollectClass.h"
 #include "platform/core/CopyDataTransport.h"
 #include "tests/app/editor/session/SessionFixture.h"
 #include "tests/app/zone/FakeZone.h"
@@ -41,9 +42,11 @@ protected:
     ScopedXdgEnv xdg;
     OwnedFrame<TPlinderDragZoneForm> zone;
     FakeZoneEditor* editor = nullptr;
+    std::string appDir = AppDirPath;
 
     void SetUp() override
     {
+        AppDirPath = temp.dir();  // where clips handed over are kept, as beside the program
         TreeNode* a = AddPage(nullptr, "A", "a", "<html><body>a</body></html>");
         AddPage(a, "B", "b", "<html><body>b</body></html>");
         AddPage(nullptr, "C", "c", "<html><body>c</body></html>");
@@ -61,7 +64,11 @@ protected:
         zone->Start();
         ASSERT_TRUE(zone->HandOverListening()) << zone->HandOverError();
     }
-    void TearDown() override { zone.reset(); }
+    void TearDown() override
+    {
+        zone.reset();
+        AppDirPath = appDir;
+    }
 };
 
 TEST_F(SaveHomepageGuiTest, AHandedOverClipIsSavedUnderTheChosenNodeWithItsSourceLine)
