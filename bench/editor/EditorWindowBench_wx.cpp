@@ -14,6 +14,7 @@
 #include "bench/support/BenchRuns.h"
 #include "bench/support/RatioReport.h"
 #include "bench/support/RunCommand.h"
+#include "bench/support/WxBenchMain.h"
 #include "platform/core/IniFile.h"
 #include "tests/app/editor/session/FakePorts.h"
 #include "tests/support/FakeLauncher.h"
@@ -48,11 +49,6 @@ constexpr std::size_t kPageBytes = 10 * 1024;
 constexpr int kExportNodes = 1000;  // "Export" and its 999 children, the first pages
 constexpr int kPicturesPerPage = 5;
 constexpr const char* kWord = "quillwort";  // in one page of a hundred
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 // A plain write: the collection is made once, before anything is measured.
 bool WriteFile(const std::string& path, const std::string& bytes)
@@ -319,7 +315,7 @@ BENCHMARK(BM_ExportInEditor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 BENCHMARK(BM_CpR)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(kRuns);
 BENCHMARK(BM_RsyncA)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(kRuns);
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+wxIMPLEMENT_APP_NO_MAIN(ql::bench::WxBenchApp);
 
 int main(int argc, char** argv)
 {
@@ -328,27 +324,19 @@ int main(int argc, char** argv)
     setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
     if (geteuid() == 0)
         setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 0);
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "cannot start wx (is there a display?)\n");
-        return 1;
-    }
-    wxTheApp->CallOnInit();
-    benchmark::Initialize(&argc, argv);
-    RegisterSearches(kPages, {0, 1});
-    if (!ql::bench::SmokeRun())
-        RegisterSearches(kBigPages, {1});
-    std::vector<std::pair<std::string, std::string>> ratios{{"BM_ExportInEditor", "BM_CpR"},
-                                                            {"BM_ExportInEditor", "BM_RsyncA"}};
-    for (const std::string& size :
-         {std::to_string(kPages) + "/0", std::to_string(kPages) + "/1", std::to_string(kBigPages) + "/1"})
-        for (const char* anchor : {"BM_GrepRil/", "BM_RgIl/"})
-            ratios.emplace_back("BM_SearchInEditor/" + size, anchor + size);
-    ql::bench::RatioReporter report(std::move(ratios));
-    benchmark::RunSpecifiedBenchmarks(&report);
-    SharedSlot().reset();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    auto setUp = [] {
+        RegisterSearches(kPages, {0, 1});
+        if (!ql::bench::SmokeRun())
+            RegisterSearches(kBigPages, {1});
+        ql::bench::RatioPairs ratios{{"BM_ExportInEditor", "BM_CpR"}, {"BM_ExportInEditor", "BM_RsyncA"}};
+        for (const std::string& size :
+             {std::to_string(kPages) + "/0", std::to_string(kPages) + "/1", std::to_string(kBigPages) + "/1"})
+            for (const char* anchor : {"BM_GrepRil/", "BM_RgIl/"})
+                ratios.emplace_back("BM_SearchInEditor/" + size, anchor + size);
+        return ratios;
+    };
+    ql::bench::WxBenchSetup setup;
+    setup.setUp = setUp;
+    setup.afterRuns = [] { SharedSlot().reset(); };
+    return ql::bench::RunWxBenchmarks(argc, argv, setup);
 }

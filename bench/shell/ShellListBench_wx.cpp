@@ -4,6 +4,7 @@
 #include "bench/support/BenchFolder.h"
 #include "bench/support/BenchRuns.h"
 #include "bench/support/RatioReport.h"
+#include "bench/support/WxBenchMain.h"
 #include "components/shell/ShellList_wx.h"
 
 #include <benchmark/benchmark.h>
@@ -18,11 +19,6 @@
 namespace {
 
 using namespace ql;
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 constexpr int kFiles = 5000;
 constexpr const char* kExtensions[] = {".txt", ".png", ".jpg", ".html", ".gif", ".pdf", ".zip", ".c",
@@ -61,22 +57,11 @@ BENCHMARK(BM_ShellListSortByColumn)
 
 }  // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+wxIMPLEMENT_APP_NO_MAIN(ql::bench::WxBenchApp);
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "cannot start wx (is there a display?)\n");
-        return 1;
-    }
-    wxTheApp->CallOnInit();
-    benchmark::Initialize(&argc, argv);
-    bench::RatioReporter report(
-        std::vector<std::pair<std::string, std::string>>{{"BM_ShellListSortByColumn/2", "BM_ShellListSortByColumn/0"}});
-    benchmark::RunSpecifiedBenchmarks(&report);
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    ql::bench::WxBenchSetup setup;
+    setup.setUp = [] { return ql::bench::RatioPairs{{"BM_ShellListSortByColumn/2", "BM_ShellListSortByColumn/0"}}; };
+    return ql::bench::RunWxBenchmarks(argc, argv, setup);
 }

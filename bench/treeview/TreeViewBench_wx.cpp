@@ -11,6 +11,7 @@
 #include "bench/support/BigTree.h"
 #include "bench/support/DropCollection.h"
 #include "bench/support/RatioReport.h"
+#include "bench/support/WxBenchMain.h"
 #include "tests/support/GuiWait.h"
 
 #include <benchmark/benchmark.h>
@@ -32,11 +33,6 @@
 namespace {
 
 using namespace ql;
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 // A shown frame holding one tree control with the given style.
 struct ShownTree {
@@ -219,26 +215,17 @@ BENCHMARK(BM_ZoneFirstDragOver)
 
 }  // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+wxIMPLEMENT_APP_NO_MAIN(ql::bench::WxBenchApp);
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "cannot start wx (is there a display?)\n");
-        return 1;
-    }
-    wxTheApp->CallOnInit();
-    wxEventLoop loop;  // the zone's form runs its events in it
-    wxEventLoopActivator active(&loop);
-    benchmark::Initialize(&argc, argv);
-    bench::RatioReporter report({{"BM_ZoneFirstDragOver/100000/0", "BM_ZoneFirstDragOver/1000/0"},
-                                 {"BM_ZoneFirstDragOver/100000/1", "BM_ZoneFirstDragOver/1000/1"},
-                                 {"BM_ZoneFirstDragOver/100000/2", "BM_ZoneFirstDragOver/1000/2"},
-                                 {"BM_EditorTreeFill/100000", "BM_EditorTreeFill/1000"}});
-    benchmark::RunSpecifiedBenchmarks(&report);
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    ql::bench::WxBenchSetup setup;
+    setup.setUp = [] {
+        return ql::bench::RatioPairs{{"BM_ZoneFirstDragOver/100000/0", "BM_ZoneFirstDragOver/1000/0"},
+                                     {"BM_ZoneFirstDragOver/100000/1", "BM_ZoneFirstDragOver/1000/1"},
+                                     {"BM_ZoneFirstDragOver/100000/2", "BM_ZoneFirstDragOver/1000/2"},
+                                     {"BM_EditorTreeFill/100000", "BM_EditorTreeFill/1000"}};
+    };
+    setup.activeLoop = true;  // the zone's form runs its events in it
+    return ql::bench::RunWxBenchmarks(argc, argv, setup);
 }
