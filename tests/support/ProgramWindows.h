@@ -35,30 +35,44 @@ inline bool MappedWindowOf(Display* display, Window window, Atom pidAtom, pid_t 
     return XGetWindowAttributes(display, window, &attrs) && attrs.map_state == IsViewable;
 }
 
-// The mapped client window of the process titled `title` ("" for any) at or below `parent`, or 0.
-// Under a reparenting window manager a program's top-level windows are children of the
-// manager's frames, not of the root, so the search goes down the tree.
-inline Window FindMappedWindowBelow(Display* display, Window parent, Atom pidAtom, pid_t pid, const std::string& title,
-                                    int depth)
+// Calls `visit` with each mapped client window of the process at or below `parent` (down to
+// `depth` levels) until it returns true; gives that window, or 0. Under a reparenting window
+// manager a program's top-level windows are children of the manager's frames, not of the root,
+// so the search goes down the tree.
+inline Window VisitMappedWindowsBelow(Display* display, Window parent, Atom pidAtom, pid_t pid, int depth,
+                                      const std::function<bool(Window)>& visit)
 {
     Window root = 0, up = 0, *children = nullptr, found = 0;
     unsigned int n = 0;
     if (!XQueryTree(display, parent, &root, &up, &children, &n))
         return 0;
     for (unsigned i = 0; i < n && !found; ++i) {
-        if (MappedWindowOf(display, children[i], pidAtom, pid)) {
-            char* name = nullptr;
-            if (title.empty() || (XFetchName(display, children[i], &name) && name && title == name))
-                found = children[i];
-            if (name)
-                XFree(name);
-        }
-        if (!found && depth > 0)
-            found = FindMappedWindowBelow(display, children[i], pidAtom, pid, title, depth - 1);
+        if (MappedWindowOf(display, children[i], pidAtom, pid) && visit(children[i]))
+            found = children[i];
+        else if (depth > 0)
+            found = VisitMappedWindowsBelow(display, children[i], pidAtom, pid, depth - 1, visit);
     }
     if (children)
         XFree(children);
     return found;
+}
+
+// Whether the window's title is `title`.
+inline bool Titled(Display* display, Window window, const std::string& title)
+{
+    char* name = nullptr;
+    const bool titled = XFetchName(display, window, &name) && name && title == name;
+    if (name)
+        XFree(name);
+    return titled;
+}
+
+// The mapped client window of the process titled `title` ("" for any) at or below `parent`, or 0.
+inline Window FindMappedWindowBelow(Display* display, Window parent, Atom pidAtom, pid_t pid, const std::string& title,
+                                    int depth)
+{
+    return VisitMappedWindowsBelow(display, parent, pidAtom, pid, depth,
+                                   [&](Window w) { return title.empty() || Titled(display, w, title); });
 }
 
 inline Window FindMappedWindow(Display* display, pid_t pid, const std::string& title)
@@ -227,38 +241,22 @@ inline bool DialogShown(pid_t pid, const std::string& title)
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
     const Atom typeAtom = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
     const Atom dialogAtom = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
-    std::function<bool(Window, int)> below = [&](Window parent, int depth) {
-        Window root = 0, up = 0, *children = nullptr;
-        unsigned int n = 0;
-        if (!XQueryTree(display, parent, &root, &up, &children, &n))
-            return false;
+    const auto dialog = [&](Window w) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
         bool found = false;
-        for (unsigned i = 0; i < n && !found; ++i) {
-            if (MappedWindowOf(display, children[i], pidAtom, pid)) {
-                char* name = nullptr;
-                Atom type = 0;
-                int format = 0;
-                unsigned long count = 0, after = 0;
-                unsigned char* data = nullptr;
-                const bool titled = XFetchName(display, children[i], &name) && name && title == name;
-                if (titled &&
-                    XGetWindowProperty(display, children[i], typeAtom, 0, 1, False, XA_ATOM, &type, &format, &count,
-                                       &after, &data) == Success &&
-                    data && count == 1)
-                    found = *reinterpret_cast<Atom*>(data) == dialogAtom;
-                if (data)
-                    XFree(data);
-                if (name)
-                    XFree(name);
-            }
-            if (!found && depth > 0)
-                found = below(children[i], depth - 1);
-        }
-        if (children)
-            XFree(children);
+        if (Titled(display, w, title) &&
+            XGetWindowProperty(display, w, typeAtom, 0, 1, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+                Success &&
+            data && count == 1)
+            found = *reinterpret_cast<Atom*>(data) == dialogAtom;
+        if (data)
+            XFree(data);
         return found;
     };
-    const bool shown = below(DefaultRootWindow(display), 2);
+    const bool shown = VisitMappedWindowsBelow(display, DefaultRootWindow(display), pidAtom, pid, 2, dialog) != 0;
     XCloseDisplay(display);
     return shown;
 }

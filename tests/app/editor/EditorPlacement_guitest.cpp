@@ -27,21 +27,10 @@ using namespace std::chrono_literals;
 // title, but is far narrower.
 Window FindEditorBelow(Display* display, Window parent, Atom pidAtom, pid_t pid, int depth)
 {
-    Window root = 0, up = 0, *children = nullptr, found = 0;
-    unsigned int n = 0;
-    if (!XQueryTree(display, parent, &root, &up, &children, &n))
-        return 0;
-    for (unsigned i = 0; i < n && !found; ++i) {
+    return VisitMappedWindowsBelow(display, parent, pidAtom, pid, depth, [&](Window w) {
         XWindowAttributes attributes;
-        if (MappedWindowOf(display, children[i], pidAtom, pid) &&
-            XGetWindowAttributes(display, children[i], &attributes) && attributes.width > 400)
-            found = children[i];
-        else if (depth > 0)
-            found = FindEditorBelow(display, children[i], pidAtom, pid, depth - 1);
-    }
-    if (children)
-        XFree(children);
-    return found;
+        return XGetWindowAttributes(display, w, &attributes) && attributes.width > 400;
+    });
 }
 
 class EditorPlacementProgram : public ::testing::Test {

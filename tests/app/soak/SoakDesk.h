@@ -168,7 +168,10 @@ private:
     Window Find(Kind kind) const
     {
         const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
-        return FindBelow(DefaultRootWindow(display_), pidAtom, kind, 2);
+        return VisitMappedWindowsBelow(display_, DefaultRootWindow(display_), pidAtom, pid_, 2, [&](Window w) {
+            XWindowAttributes a;
+            return Titled(display_, w, "Quillory") && XGetWindowAttributes(display_, w, &a) && KindOf(w, a) == kind;
+        });
     }
     bool IsDialog(Window window) const
     {
@@ -190,28 +193,6 @@ private:
     Kind KindOf(Window window, const XWindowAttributes& a) const
     {
         return IsDialog(window) ? Kind::Box : a.width > 400 ? Kind::Editor : Kind::Zone;
-    }
-    Window FindBelow(Window parent, Atom pidAtom, Kind kind, int depth) const
-    {
-        Window root = 0, up = 0, *children = nullptr, found = 0;
-        unsigned int n = 0;
-        if (!XQueryTree(display_, parent, &root, &up, &children, &n))
-            return 0;
-        for (unsigned i = 0; i < n && !found; ++i) {
-            XWindowAttributes a;
-            char* name = nullptr;
-            if (MappedWindowOf(display_, children[i], pidAtom, pid_) && XFetchName(display_, children[i], &name) &&
-                name && std::string(name) == "Quillory" && XGetWindowAttributes(display_, children[i], &a) &&
-                KindOf(children[i], a) == kind)
-                found = children[i];
-            if (name)
-                XFree(name);
-            if (!found && depth > 0)
-                found = FindBelow(children[i], pidAtom, kind, depth - 1);
-        }
-        if (children)
-            XFree(children);
-        return found;
     }
     ScreenRect Client(Window window) const
     {

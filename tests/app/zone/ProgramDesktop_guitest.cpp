@@ -29,18 +29,11 @@ constexpr Spot kFirstMenuTitle{24, 12};
 // The mapped windows of `pid` on the screen, managed or not (a menu, a pop-up).
 int MappedWindows(Display* display, Window parent, Atom pidAtom, pid_t pid, int depth)
 {
-    Window root = 0, up = 0, *children = nullptr;
-    unsigned int n = 0;
     int count = 0;
-    if (!XQueryTree(display, parent, &root, &up, &children, &n))
-        return 0;
-    for (unsigned i = 0; i < n; ++i) {
-        count += MappedWindowOf(display, children[i], pidAtom, pid);
-        if (depth > 0)
-            count += MappedWindows(display, children[i], pidAtom, pid, depth - 1);
-    }
-    if (children)
-        XFree(children);
+    VisitMappedWindowsBelow(display, parent, pidAtom, pid, depth, [&](Window) {
+        ++count;
+        return false;
+    });
     return count;
 }
 
